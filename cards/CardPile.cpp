@@ -1,0 +1,107 @@
+#include "cards/CardPile.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+namespace {
+
+constexpr const char* rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+
+// The rank a text names exactly, or 0 when it names none.
+Rank rankNamed(const std::string& name) {
+    for (Rank rank = 1; rank <= 13; ++rank)
+        if (name == rankNames[rank - 1])
+            return rank;
+    return 0;
+}
+
+} // namespace
+
+CardPile::CardPile(std::int32_t size, bool isDeck) : isDeck_(isDeck) {
+    if (!isDeck || size != capacity)
+        return;
+    for (Rank rank = 1; rank <= 13; ++rank)
+        for (Suit suit = 0; suit <= 3; ++suit)
+            slots[cardCount_++] = std::make_unique<Card>(rank, suit);
+}
+
+const Card* CardPile::cardAt(int i) const {
+    if (i < 0 || i >= cardCount_)
+        return nullptr;
+    return slots[i].get();
+}
+
+void CardPile::add(std::unique_ptr<Card>&& card) {
+    if (!card || cardCount_ >= capacity)
+        return;
+    slots[cardCount_++] = std::move(card);
+}
+
+std::unique_ptr<Card> CardPile::drawTop() {
+    if (cardCount_ <= 0)
+        return nullptr;
+    return std::move(slots[--cardCount_]);
+}
+
+std::unique_ptr<Card> CardPile::removeRank(Rank rank) {
+    for (int i = 0; i < cardCount_; ++i) {
+        if (slots[i]->rank() != rank)
+            continue;
+        std::unique_ptr<Card> found = std::move(slots[i]);
+        --cardCount_;
+        if (i != cardCount_)
+            slots[i] = std::move(slots[cardCount_]);
+        sortByRank();
+        return found;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Card> CardPile::removeByName(const std::string& name) {
+    Rank rank = rankNamed(name);
+    if (rank == 0)
+        return nullptr;
+    return removeRank(rank);
+}
+
+const Card* CardPile::randomCard() const {
+    if (cardCount_ <= 0)
+        return nullptr;
+    return slots[std::rand() % cardCount_].get();
+}
+
+const Card* CardPile::findByName(const std::string& name) const {
+    for (int i = 0; i < cardCount_; ++i)
+        if (slots[i]->name() == name)
+            return slots[i].get();
+    return nullptr;
+}
+
+std::int32_t CardPile::countByName(const std::string& name) const {
+    std::int32_t count = 0;
+    for (int i = 0; i < cardCount_; ++i)
+        if (slots[i]->name() == name)
+            ++count;
+    return count;
+}
+
+void CardPile::shuffle(std::int32_t passes) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The partner is drawn strictly below the position, so one pass moves every card; on a pile
+    // that is not full only the held slots take part.
+    for (std::int32_t pass = 0; pass < passes; ++pass)
+        for (int p = cardCount_ - 1; p >= 1; --p)
+            std::swap(slots[p], slots[std::rand() % p]);
+}
+
+void CardPile::sortByRank() {
+    // A bubble sort with a fixed number of passes: stable, so cards of one rank keep their order.
+    for (int i = 0; i < capacity - 1; ++i) {
+        if (cardCount_ - 1 <= i)
+            continue;
+        for (int k = cardCount_ - 1; k >= i + 1; --k)
+            if (slots[k]->rank() < slots[k - 1]->rank())
+                std::swap(slots[k], slots[k - 1]);
+    }
+}

@@ -1,0 +1,217 @@
+#include "game/Game.h"
+
+#include "screen/CardDrawing.h"
+#include "screen/Console.h"
+
+namespace {
+
+constexpr int messageRow = 23;
+constexpr std::uint16_t tableAttribute = 240; // black on bright white
+constexpr std::uint16_t textAttribute = 0;    // shown in the table's own colours
+constexpr int shufflePasses = 5;
+constexpr int openingHand = 7;
+constexpr int cardsInBook = 4;
+constexpr std::size_t resultWidth = 30;
+constexpr const char* noCard = "0";
+
+// Only these whole one-letter words change; every other word stays as typed.
+std::string foldCase(const std::string& word, bool quitCommand) {
+    if (word == "q" || word == "k" || word == "a" || word == "j" || (quitCommand && word == "x"))
+        return std::string(1, static_cast<char>(word[0] - 'a' + 'A'));
+    return word;
+}
+
+} // namespace
+
+Game::Game(bool quitCommand)
+    : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
+      deck_(std::make_unique<CardPile>(CardPile::capacity, true)),
+      screen_(std::make_unique<Screen>()), console(Console::standardOutput()),
+      quitCommand(quitCommand) {}
+
+Game::~Game() {
+    // Taken down in the order the table was built.
+    player_.reset();
+    computer_.reset();
+    deck_.reset();
+    screen_.reset();
+}
+
+void Game::run() {
+    startUp();
+    play();
+}
+
+void Game::startUp() {
+    screen_->setBaseAttribute(tableAttribute);
+    deck_->shuffle(shufflePasses);
+    deal(openingHand);
+}
+
+void Game::play() {
+    while (!gameOver)
+        playTurn();
+    showResult();
+}
+
+void Game::playTurn() {
+    if (turn_ == playerSide)
+        playerTurn();
+    else
+        computerTurn();
+}
+
+void Game::deal(int count) {
+    for (int i = 0; i < count; ++i) {
+        player_->drawFrom(*deck_);
+        computer_->drawFrom(*deck_);
+    }
+}
+
+void Game::drawTable() {
+    Screen& screen = *screen_;
+    screen.putText("Player's Hand:", 0, 0, textAttribute);
+    player_->hand().sortByRank();
+    drawPile(player_->hand(), screen, 0, 1, true);
+    screen.putText("Score: ", 30, 0, textAttribute);
+    screen.putNumber(player_->books(), 37, 0, textAttribute);
+
+    screen.putText("Computer's Hand:", 0, 8, textAttribute);
+    computer_->hand().sortByRank();
+    drawPile(computer_->hand(), screen, 0, 9, false);
+    screen.putText("Score: ", 30, 8, textAttribute);
+    screen.putNumber(computer_->books(), 37, 8, textAttribute);
+
+    screen.putText("Remaining Cards:", 0, 19, textAttribute);
+    // Asked face up; the deck always comes out as backs.
+    drawPile(*deck_, screen, 17, 16, true);
+}
+
+void Game::playerTurn() {
+    turn_ = computerSide;
+    request = askPlayer();
+    if (gameOver)
+        return;
+    if (handOver(*computer_, *player_, request))
+        turn_ = playerSide;
+    if (turn_ == computerSide) {
+        const Card* drawn = player_->drawFrom(*deck_);
+        if (drawn == nullptr) {
+            showDeckEmpty();
+        } else {
+            drawnName = drawn->name();
+            show("Drew a " + drawnName + " from the deck...");
+            if (drawnName == request) {
+                turn_ = playerSide;
+                show("That's the card you asked for, so go again...");
+            }
+        }
+    }
+    endTurn(*player_);
+}
+
+// Asks until the word names a card in the person's hand, the quit command is given or standard
+// input ends; the last two end the game.
+std::string Game::askPlayer() {
+    std::string word = request;
+    while (player_->hand().findByName(word) == nullptr) {
+        repaint();
+        word = foldCase(screen_->prompt("What card would you like to ask for?", 0, messageRow,
+                                        textAttribute),
+                        quitCommand);
+        // Words are never empty, so an empty one means the input has ended: nothing more can be
+        // asked, and the game ends as the quit command ends it.
+        if (word.empty() || (quitCommand && word == "X")) {
+            gameOver = true;
+            break;
+        }
+    }
+    return word;
+}
+
+void Game::computerTurn() {
+    turn_ = playerSide;
+    screen_->clear();
+    drawTable();
+    const Card* choice = computer_->hand().randomCard();
+    if (choice == nullptr) {
+        gameOverTest();
+        return;
+    }
+    request = choice->name();
+    show("Computer asks for " + request + "s...");
+    if (handOver(*player_, *computer_, request))
+        turn_ = computerSide;
+    if (turn_ == playerSide) {
+        if (deck_->cardCount() == 0) {
+            showDeckEmpty();
+        } else {
+            show("Computer drawing a card from the deck...");
+            drawnName = computer_->drawFrom(*deck_)->name();
+            if (drawnName == request) {
+                turn_ = computerSide;
+                show("Computer drew a " + drawnName + " from the deck.  Going again...");
+            }
+        }
+    }
+    endTurn(*computer_);
+}
+
+bool Game::handOver(Player& from, Player& to, const std::string& name) {
+    bool any = false;
+    while (std::unique_ptr<Card> card = from.hand().removeByName(name)) {
+        to.hand().add(std::move(card));
+        any = true;
+    }
+    return any;
+}
+
+void Game::endTurn(Player& side) {
+    bookTest(side, request);
+    bookTest(side, drawnName);
+    gameOverTest();
+    // Names no card, so the next turn of the person asks afresh.
+    request = std::string(noCard);
+}
+
+void Game::bookTest(Player& side, const std::string& name) {
+    if (side.hand().countByName(name) != cardsInBook)
+        return;
+    side.addBook();
+    // The cards of a book leave play: each is deleted as it is taken out.
+    while (side.hand().removeByName(name)) {
+    }
+}
+
+void Game::gameOverTest() {
+    if (player_->hand().cardCount() == 0 || computer_->hand().cardCount() == 0) {
+        gameOver = true;
+        repaint();
+    }
+}
+
+void Game::showResult() {
+    const int mine = player_->books(), theirs = computer_->books();
+    std::string result = mine > theirs ? "Player wins!" : mine < theirs ? "Computer wins!" : "Tie game!";
+    result.resize(resultWidth, ' ');
+    screen_->putText(result, 0, messageRow, textAttribute);
+    screen_->flush();
+}
+
+void Game::show(const std::string& message) {
+    screen_->putText(message, 0, messageRow, textAttribute);
+    screen_->flush();
+    console.waitForKey();
+}
+
+// Shorter than the message it may follow, so it gets a line of its own.
+void Game::showDeckEmpty() {
+    screen_->putText(std::string(Screen::columns, ' '), 0, messageRow, textAttribute);
+    show("The deck is empty...");
+}
+
+void Game::repaint() {
+    screen_->clear();
+    drawTable();
+    screen_->flush();
+}

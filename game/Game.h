@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cards/CardPile.h"
+#include "game/Player.h"
+#include "screen/Screen.h"
+
+#include <memory>
+#include <string>
+
+class Console;
+
+// The table: the person, the computer, the deck and the screen they are shown on, and the turn
+// loop that carries every rule of play.
+class Game {
+public:
+    static constexpr int playerSide = 0;
+    static constexpr int computerSide = 1;
+
+    // With the quit command, the word "X" (or "x") at the question ends the game at once.
+    explicit Game(bool quitCommand);
+    ~Game();
+
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The whole game: the start-up, then turns until the game is over, then the result line.
+    void run();
+
+    // Base attribute, shuffle and deal; nothing is painted yet.
+    void startUp();
+    // Turns until the game is over, then the result line.
+    void play();
+    // One turn of the side whose move it is.
+    void playTurn();
+    void showResult();
+
+    // n cards to each side, the person first in every pair.
+    void deal(int count);
+    // Paints both hands (sorting them first), both scores and the deck into the cleared screen.
+    void drawTable();
+
+    Player& player() { return *player_; }
+    Player& computer() { return *computer_; }
+    CardPile& deck() { return *deck_; }
+    Screen& screen() { return *screen_; }
+    int turn() const { return turn_; }
+    void setTurn(int side) { turn_ = side; }
+    bool isOver() const { return gameOver; }
+
+private:
+    void playerTurn();
+    void computerTurn();
+    std::string askPlayer();
+    // Every card of the rank moves from one hand to the other; true when any did.
+    bool handOver(Player& from, Player& to, const std::string& name);
+    void endTurn(Player& side);
+    void bookTest(Player& side, const std::string& name);
+    void gameOverTest();
+    void show(const std::string& message);
+    void showDeckEmpty();
+    void repaint();
+
+    std::unique_ptr<Player> player_;
+    std::unique_ptr<Player> computer_;
+    std::unique_ptr<CardPile> deck_;
+    std::unique_ptr<Screen> screen_;
+    Console& console;
+    const bool quitCommand;
+    int turn_ = playerSide;
+    bool gameOver = false;
+    std::string request;   // the rank asked for this turn; "0", which names no card, between turns
+    std::string drawnName; // the name of the card last drawn from the deck, by either side
+};

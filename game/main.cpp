@@ -1,0 +1,18 @@
+#include "game/Game.h"
+#include "screen/Console.h"
+
+#include <memory>
+
+#ifndef ASKCARDS_QUIT_COMMAND
+#error "the build says whether this program has the quit command"
+#endif
+
+int main() {
+    auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
+    game->run();
+    game.reset();
+    Console& console = Console::standardOutput();
+    console.setAttribute(7);
+    console.restore();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The console the game is shown on: a grid of character cells with a cursor and a current text
+// attribute, a line-edited word reader and an unechoed single-key reader.
+//
+// This header is the whole of it. Each platform has its own source (a POSIX terminal, the Windows
+// console), and the tests link a scripted stand-in in their place; the build picks exactly one.
+//
+// Attributes are 16-bit console attribute words: bits 0 to 3 the foreground (blue, green, red,
+// bright), bits 4 to 7 the background in the same order. Characters are code page 437 codes; every
+// one of the 256 is shown as its glyph, none is acted on as a control code.
+class Console {
+public:
+    // The process's one console, made on first use.
+    static Console& standardOutput();
+
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    ~Console();
+
+    // The next character lands in column x, row y (0-based from the top left).
+    void setCursor(int x, int y);
+
+    // Characters written afterwards take this attribute. Attribute 7 is the terminal's own default.
+    void setAttribute(std::uint16_t attribute);
+
+    // One code page 437 character at the cursor; the cursor moves right, and after column 79 to
+    // column 0 of the next row.
+    void write(std::uint8_t character);
+
+    // The next white-space delimited word of standard input, read with the console's own line
+    // editing and echo. Words are never empty, so an empty result means that standard input has
+    // ended; it then comes back at once on every call.
+    std::string readWord();
+
+    // One key press, unechoed, from the keyboard: its character code, or 224 for a key that yields
+    // no character (cursor and function keys). Every byte of one key belongs to one press.
+    // -1 when there is no keyboard to read.
+    int readKey();
+
+    // Waits for one key press; returns at once when there is no keyboard.
+    void waitForKey();
+
+    // Sends what has been written so far. Reads do this themselves before they wait.
+    void sendPending();
+
+    // Gives the console back as it was found: pending output sent, the default colours, the cursor
+    // on a line of its own below what was shown. Safe to call more than once.
+    void restore();
+
+private:
+    Console();
+
+    struct State;
+    std::unique_ptr<State> state;
+};

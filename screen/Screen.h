@@ -1,0 +1,54 @@
+#pragma once
+
+#include "screen/ScreenCell.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Console;
+
+// The off-screen grid of 80 x 25 cells that everything is painted into, and the only way to the
+// console: flush copies rows 0 to 23 of the grid to it, prompt asks a question and reads the reply.
+// Every operation takes the column x (0..79) before the row y (0..24); cells outside are dropped.
+class Screen {
+public:
+    static constexpr int columns = 80;
+    static constexpr int rows = 25;
+    static constexpr int shownRows = 24; // row 24 is never copied to the console
+
+    Screen();
+
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    void clear();
+    void putChar(std::uint8_t character, int x, int y, std::uint16_t attribute);
+    // Stops at the end of the text or at a zero byte, whichever comes first.
+    void putText(std::string_view text, int x, int y, std::uint16_t attribute);
+    void putNumber(std::int32_t value, int x, int y, std::uint16_t attribute);
+    // A single-line box with corners (x1, y1) and (x2, y2); a filled box has a blank interior in
+    // attribute 7, whatever the box's own attribute.
+    void drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
+
+    void flush();
+    std::string prompt(std::string question, int x, int y, std::uint16_t attribute);
+
+    void setCursor(int x, int y);
+    void setAttribute(std::uint16_t attribute);
+
+    std::uint16_t baseAttribute() const { return baseAttribute_; }
+    void setBaseAttribute(std::uint16_t attribute) { baseAttribute_ = attribute; }
+
+    // The cell at (x, y); the caller keeps to the grid.
+    const ScreenCell& cellAt(int x, int y) const { return cells[index(x, y)]; }
+
+private:
+    // The grid is stored column by column.
+    static int index(int x, int y) { return rows * x + y; }
+
+    std::array<ScreenCell, columns * rows> cells;
+    Console* outputHandle;
+    std::uint16_t baseAttribute_ = 0;
+};
