@@ -1,0 +1,114 @@
+#include "tests/support/ScriptedConsole.h"
+
+#include "screen/Console.h"
+
+namespace {
+
+struct Script {
+    scripted::Record record;
+    int cursorX = 0, cursorY = 0;
+    std::uint16_t attribute = 7;
+    std::string input;
+    std::size_t inputPos = 0;
+    bool endReported = false;
+    int keysLeft = 0;
+};
+
+Script& script() {
+    static Script instance;
+    return instance;
+}
+
+bool isWordSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+namespace scripted {
+
+std::string Record::row(int y) const {
+    std::string text;
+    for (int x = 0; x < columns; ++x)
+        text.push_back(static_cast<char>(cells[y][x].character));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+void reset() { script() = Script{}; }
+
+void type(const std::string& text) { script().input += text; }
+
+void pressKeys(int count) { script().keysLeft += count; }
+
+const Record& record() { return script().record; }
+
+} // namespace scripted
+
+struct Console::State {};
+
+Console& Console::standardOutput() {
+    static Console console;
+    return console;
+}
+
+Console::Console() : state(std::make_unique<State>()) {}
+
+Console::~Console() = default;
+
+void Console::setCursor(int x, int y) {
+    script().cursorX = x;
+    script().cursorY = y;
+}
+
+void Console::setAttribute(std::uint16_t attribute) { script().attribute = attribute; }
+
+void Console::write(std::uint8_t character) {
+    Script& s = script();
+    if (s.cursorX >= scripted::Record::columns) {
+        s.cursorX = 0;
+        ++s.cursorY;
+    }
+    if (s.cursorX >= 0 && s.cursorY >= 0 && s.cursorY < scripted::Record::rows)
+        s.record.cells[s.cursorY][s.cursorX] = {character, s.attribute};
+    ++s.cursorX;
+    ++s.record.characterWrites;
+}
+
+std::string Console::readWord() {
+    Script& s = script();
+    ++s.record.wordReads;
+    while (s.inputPos < s.input.size() && isWordSpace(s.input[s.inputPos]))
+        ++s.inputPos;
+    std::size_t end = s.inputPos;
+    while (end < s.input.size() && !isWordSpace(s.input[end]))
+        ++end;
+    std::string word = s.input.substr(s.inputPos, end - s.inputPos);
+    s.inputPos = end;
+    if (word.empty()) {
+        if (s.endReported)
+            ++s.record.readsAfterEnd;
+        s.endReported = true;
+    }
+    s.record.transcript.push_back("ask: " + s.record.row(23) + " -> " + word);
+    return word;
+}
+
+int Console::readKey() {
+    Script& s = script();
+    if (s.keysLeft == 0)
+        return -1;
+    --s.keysLeft;
+    return ' ';
+}
+
+void Console::waitForKey() {
+    Script& s = script();
+    ++s.record.keyWaits;
+    s.record.transcript.push_back("key: " + s.record.row(23));
+    readKey();
+}
+
+void Console::sendPending() {}
+
+void Console::restore() { script().attribute = 7; }

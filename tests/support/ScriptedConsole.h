@@ -1,0 +1,50 @@
+#pragma once
+
+// The stand-in console that the tests link in place of a terminal: it reads its words from a
+// scripted input text and its key presses from a scripted count, and keeps what was shown on an
+// emulated 80 x 25 console, plus a transcript of every question and every key wait.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scripted {
+
+struct ShownCell {
+    std::uint8_t character = ' ';
+    std::uint16_t attribute = 7;
+};
+
+struct Record {
+    static constexpr int columns = 80;
+    static constexpr int rows = 25;
+
+    // The emulated console, column x, row y at [y][x].
+    ShownCell cells[rows][columns];
+    // One line per read: "key: <row 23>" at each key wait, "ask: <row 23> -> <word>" at each
+    // word read, where <row 23> is the console's row 23 without its trailing blanks.
+    std::vector<std::string> transcript;
+    int characterWrites = 0;
+    int keyWaits = 0;
+    int wordReads = 0;
+    // Set when a read came after the input had already ended and been reported once.
+    int readsAfterEnd = 0;
+
+    // Row y of the console as text (code page 437 bytes), trailing blanks removed.
+    std::string row(int y) const;
+};
+
+// A fresh console: nothing shown, no input, no keys, an empty transcript.
+void reset();
+
+// Appends to standard input, as if typed; words are taken from it as from a terminal.
+void type(const std::string& text);
+
+// Makes n more key presses available. When none are left, the keyboard cannot be read and a key
+// wait ends at once, as on a console without a keyboard.
+void pressKeys(int count);
+
+// What was shown and read so far. Standard input ends where the typed text ends.
+const Record& record();
+
+} // namespace scripted
