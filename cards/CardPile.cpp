@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr const char* rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+constexpr const char* rankNames[] = {"A", "2", "3",  "4", "5", "6", "7",
+                                     "8", "9", "10", "J", "Q", "K"};
 
 // The rank a text names exactly, or 0 when it names none.
 Rank rankNamed(const std::string& name) {

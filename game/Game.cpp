@@ -116,9 +116,9 @@ std::string Game::askPlayer() {
     std::string word = request;
     while (player_->hand().findByName(word) == nullptr) {
         repaint();
-        word = foldCase(screen_->prompt("What card would you like to ask for?", 0, messageRow,
-                                        textAttribute),
-                        quitCommand);
+        word = foldCase(
+            screen_->prompt("What card would you like to ask for?", 0, messageRow, textAttribute),
+            quitCommand);
         // Words are never empty, so an empty one means the input has ended: nothing more can be
         // asked, and the game ends as the quit command ends it.
         if (word.empty() || (quitCommand && word == "X")) {
@@ -192,7 +192,9 @@ void Game::gameOverTest() {
 
 void Game::showResult() {
     const int mine = player_->books(), theirs = computer_->books();
-    std::string result = mine > theirs ? "Player wins!" : mine < theirs ? "Computer wins!" : "Tie game!";
+    std::string result = mine > theirs   ? "Player wins!"
+                         : mine < theirs ? "Computer wins!"
+                                         : "Tie game!";
     result.resize(resultWidth, ' ');
     screen_->putText(result, 0, messageRow, textAttribute);
     screen_->flush();

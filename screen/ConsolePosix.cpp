@@ -1,10 +1,18 @@
 // The console on a POSIX terminal: ANSI escapes for the cursor and colours, UTF-8 for the code
 // page 437 glyphs, standard input for words and the controlling terminal for single keys.
+//
+// What the program changes in the terminal (the key-read mode, the colours, the cursor's line) is
+// put back by one async-signal-safe routine, leaveTerminal, on every way out: the end of the game,
+// an interrupt, a termination or hang-up signal, and a suspension, after which enterTerminal
+// takes the modes back and shows the last picture again.
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -22,19 +30,209 @@ constexpr int specialKey = 224;
 // the silence after it.
 constexpr int sequenceGapMs = 30;
 constexpr std::size_t longestSequence = 32;
+constexpr const char* resetColours = "\x1b[0m";
+constexpr const char* clearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
 // Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
 int ansiColour(unsigned nibble) {
     return ((nibble & 4u) ? 1 : 0) | ((nibble & 2u) ? 2 : 0) | ((nibble & 1u) ? 4 : 0);
 }
 
-int foregroundCode(unsigned nibble) { return ((nibble & 8u) ? 90 : 30) + ansiColour(nibble); }
-int backgroundCode(unsigned nibble) { return ((nibble & 8u) ? 100 : 40) + ansiColour(nibble); }
+int foregroundCode(unsigned nibble) {
+    return ((nibble & 8u) ? 90 : 30) + ansiColour(nibble);
+}
+int backgroundCode(unsigned nibble) {
+    return ((nibble & 8u) ? 100 : 40) + ansiColour(nibble);
+}
 
-bool isBlank(char32_t glyph) { return glyph == U' ' || glyph == 0x00A0; }
+bool isBlank(char32_t glyph) {
+    return glyph == U' ' || glyph == 0x00A0;
+}
 
 bool isWordSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void appendCursorMove(std::string& out, int x, int y) {
+    out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+}
+
+// The colours the terminal shows now, so that an escape is sent only when they change.
+struct Pen {
+    int foreground = unknown, background = unknown; // unknown: the terminal's own default
+
+    bool isDefault() const { return foreground == unknown && background == unknown; }
+
+    void take(std::string& out, std::uint16_t attribute, char32_t glyph) {
+        if (attribute == defaultAttribute) {
+            if (!isDefault())
+                out += resetColours;
+            foreground = background = unknown;
+            return;
+        }
+        const int wantedForeground = foregroundCode(attribute & 0xFu);
+        const int wantedBackground = backgroundCode((attribute >> 4) & 0xFu);
+        // The foreground of a blank is not seen, so a blank never asks for a new one.
+        const bool newForeground = wantedForeground != foreground && !isBlank(glyph);
+        const bool newBackground = wantedBackground != background;
+        if (!newForeground && !newBackground)
+            return;
+        out += "\x1b[";
+        if (newForeground)
+            out += std::to_string(wantedForeground);
+        if (newForeground && newBackground)
+            out += ";";
+        if (newBackground)
+            out += std::to_string(wantedBackground);
+        out += "m";
+        if (newForeground)
+            foreground = wantedForeground;
+        background = wantedBackground;
+    }
+};
+
+// What the console shows, cell by cell, to show it again after a suspension.
+struct Picture {
+    struct Cell {
+        char32_t glyph = U' ';
+        std::uint16_t attribute = defaultAttribute;
+    };
+    std::array<std::array<Cell, consoleColumns>, consoleRows> cells{};
+    std::array<bool, consoleRows> touched{};
+
+    void put(int x, int y, char32_t glyph, std::uint16_t attribute) {
+        if (x < 0 || x >= consoleColumns || y < 0 || y >= consoleRows)
+            return;
+        cells[y][x] = {glyph, attribute};
+        touched[y] = true;
+    }
+
+    void render(std::string& out, int cursorX, int cursorY, std::uint16_t attribute) const {
+        out = clearTerminal;
+        Pen pen;
+        for (int y = 0; y < consoleRows; ++y) {
+            if (!touched[y])
+                continue;
+            appendCursorMove(out, 0, y);
+            for (const Cell& cell : cells[y]) {
+                pen.take(out, cell.attribute, cell.glyph);
+                appendUtf8(out, cell.glyph);
+            }
+        }
+        if (cursorX >= 0 && cursorY >= 0)
+            appendCursorMove(out, cursorX < consoleColumns ? cursorX : consoleColumns - 1, cursorY);
+        // Typed text is echoed in the attribute in force, as before the suspension.
+        Pen fresh;
+        fresh.take(out, attribute, U'x');
+    }
+};
+
+// Everything a signal handler may touch. The handlers only read it and make async-signal-safe
+// calls (tcsetattr, write, sigaction, raise); the rest of the console keeps it current.
+struct Terminal {
+    int outputFd = STDOUT_FILENO;
+    volatile std::sig_atomic_t keyboardFd = unknown;
+    termios keyboardMode{}; // as found, put back after every key read
+    termios keyReadMode{};  // unechoed, one key at a time
+    volatile std::sig_atomic_t inKeyRead = 0;
+    volatile std::sig_atomic_t coloursChanged = 0;
+    volatile std::sig_atomic_t midLine = 0;
+    // Two copies of the last picture: one is rendered while the other stays ready for a handler.
+    std::array<std::string, 2> pictures;
+    volatile std::sig_atomic_t readyPicture = unknown;
+};
+
+Terminal terminal;
+
+void writeQuietly(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(terminal.outputFd, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+// Gives the terminal back as the program found it: the keyboard's mode, the default colours and
+// the cursor at the start of a line.
+void leaveTerminal() {
+    const int savedErrno = errno;
+    if (terminal.inKeyRead)
+        ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyboardMode);
+    if (terminal.coloursChanged)
+        writeQuietly("\x1b[0m", 4);
+    if (terminal.midLine)
+        writeQuietly("\r\n", 2);
+    terminal.coloursChanged = 0;
+    terminal.midLine = 0;
+    errno = savedErrno;
+}
+
+// Takes the program's modes back after a suspension and shows the last picture again.
+void enterTerminal() {
+    const int savedErrno = errno;
+    if (terminal.inKeyRead)
+        ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyReadMode);
+    if (terminal.readyPicture != unknown) {
+        const std::string& picture = terminal.pictures[terminal.readyPicture];
+        writeQuietly(picture.data(), picture.size());
+        terminal.coloursChanged = 1;
+        terminal.midLine = 1;
+    }
+    errno = savedErrno;
+}
+
+void setHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Delivers the signal again with its default action, at once: a handler runs with its own signal
+// blocked, so that is lifted first.
+void raiseByDefault(int signal) {
+    setHandler(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+}
+
+// The program ends as the signal asks, so its exit status is the signal's.
+void onEndingSignal(int signal) {
+    leaveTerminal();
+    raiseByDefault(signal);
+}
+
+void onSuspend(int signal) {
+    leaveTerminal();
+    raiseByDefault(signal); // stops here until continued; the SIGCONT handler runs first
+    setHandler(signal, onSuspend);
+}
+
+void onContinue(int) {
+    enterTerminal();
+}
+
+// A signal that was ignored when the program started (under nohup, say) stays ignored.
+void handleUnlessIgnored(int signal, void (*handler)(int)) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        return;
+    setHandler(signal, handler);
+}
+
+void installHandlers() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        handleUnlessIgnored(signal, onEndingSignal);
+    handleUnlessIgnored(SIGTSTP, onSuspend);
+    setHandler(SIGCONT, onContinue);
 }
 
 // Sends all of a buffer, across partial writes and interrupted calls. A terminal that has gone
@@ -77,30 +275,59 @@ bool readByte(int fd, unsigned char& byte) {
     }
 }
 
+void skipSequence(int fd, unsigned char introducer) {
+    unsigned char byte = 0;
+    if (introducer == 'O') {
+        if (readyWithin(fd, sequenceGapMs))
+            readByte(fd, byte);
+        return;
+    }
+    // A control sequence runs up to its final byte, 0x40 to 0x7E.
+    for (std::size_t i = 0; i < longestSequence && readyWithin(fd, sequenceGapMs); ++i)
+        if (!readByte(fd, byte) || (byte >= 0x40 && byte <= 0x7E))
+            return;
+}
+
+// All the bytes of one key press: an escape sequence or a UTF-8 character is one key.
+int readKeyBytes(int fd) {
+    unsigned char first = 0;
+    if (!readByte(fd, first))
+        return unknown;
+    if (first == 0x1B) {
+        if (!readyWithin(fd, sequenceGapMs))
+            return first;
+        unsigned char next = 0;
+        if (!readByte(fd, next))
+            return first;
+        if (next == '[' || next == 'O')
+            skipSequence(fd, next);
+        return specialKey;
+    }
+    int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+    for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs); --continuation)
+        if (!readByte(fd, byte))
+            break;
+    return first;
+}
+
 } // namespace
 
 struct Console::State {
-    int outputFd = STDOUT_FILENO;
-    int inputFd = STDIN_FILENO;
     std::string pending;
-
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = defaultAttribute;
-    int shownForeground = unknown, shownBackground = unknown; // unknown: the terminal's default
+    Pen pen;
+    Picture picture;
 
     std::string input;
     std::size_t inputPos = 0;
     bool inputEnded = false;
-
-    int keyboardFd = unknown;
     bool keyboardOpened = false;
 
-    void emitColoursFor(char32_t glyph);
     void wrapLine();
     bool fillInput();
     int keyboard();
-    int readKeyBytes(int fd);
-    void skipSequence(int fd, unsigned char introducer);
+    void keepPicture();
 };
 
 Console& Console::standardOutput() {
@@ -109,51 +336,27 @@ Console& Console::standardOutput() {
 }
 
 Console::Console() : state(std::make_unique<State>()) {
+    installHandlers();
     // Start on a clean terminal; the table then paints over it row by row.
-    state->pending = "\x1b[0m\x1b[H\x1b[2J";
+    state->pending = clearTerminal;
 }
 
-Console::~Console() { restore(); }
+Console::~Console() {
+    restore();
+}
 
 void Console::setCursor(int x, int y) {
-    if (x < 0)
-        x = 0;
-    if (y < 0)
-        y = 0;
+    x = x < 0 ? 0 : x;
+    y = y < 0 ? 0 : y;
     if (x == state->cursorX && y == state->cursorY)
         return;
-    state->pending += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+    appendCursorMove(state->pending, x, y);
     state->cursorX = x;
     state->cursorY = y;
 }
 
-void Console::setAttribute(std::uint16_t attribute) { state->attribute = attribute; }
-
-void Console::State::emitColoursFor(char32_t glyph) {
-    if (attribute == defaultAttribute) {
-        if (shownForeground != unknown || shownBackground != unknown)
-            pending += "\x1b[0m";
-        shownForeground = shownBackground = unknown;
-        return;
-    }
-    const int foreground = foregroundCode(attribute & 0xFu);
-    const int background = backgroundCode((attribute >> 4) & 0xFu);
-    // The foreground of a blank is not seen, so a blank never asks for a new one.
-    const bool newForeground = foreground != shownForeground && !isBlank(glyph);
-    const bool newBackground = background != shownBackground;
-    if (!newForeground && !newBackground)
-        return;
-    pending += "\x1b[";
-    if (newForeground)
-        pending += std::to_string(foreground);
-    if (newForeground && newBackground)
-        pending += ";";
-    if (newBackground)
-        pending += std::to_string(background);
-    pending += "m";
-    if (newForeground)
-        shownForeground = foreground;
-    shownBackground = background;
+void Console::setAttribute(std::uint16_t attribute) {
+    state->attribute = attribute;
 }
 
 // The console wraps after column 79 whatever the terminal's width; a line break never scrolls
@@ -165,25 +368,38 @@ void Console::State::wrapLine() {
         pending += "\r\n";
     } else {
         cursorY = consoleRows - 1;
-        pending += "\x1b[" + std::to_string(consoleRows) + ";1H";
+        appendCursorMove(pending, 0, cursorY);
     }
 }
 
 void Console::write(std::uint8_t character) {
-    if (state->cursorX >= consoleColumns)
-        state->wrapLine();
+    State& s = *state;
+    if (s.cursorX >= consoleColumns)
+        s.wrapLine();
     const char32_t glyph = codePage437Glyph(character);
-    state->emitColoursFor(glyph);
-    appendUtf8(state->pending, glyph);
-    if (state->cursorX != unknown)
-        ++state->cursorX;
+    s.pen.take(s.pending, s.attribute, glyph);
+    appendUtf8(s.pending, glyph);
+    if (s.cursorX != unknown) {
+        s.picture.put(s.cursorX, s.cursorY, glyph, s.attribute);
+        ++s.cursorX;
+    }
+}
+
+void Console::State::keepPicture() {
+    const int spare = terminal.readyPicture == 0 ? 1 : 0;
+    picture.render(terminal.pictures[spare], cursorX, cursorY, attribute);
+    terminal.readyPicture = spare;
 }
 
 void Console::sendPending() {
-    if (state->pending.empty())
+    State& s = *state;
+    if (s.pending.empty())
         return;
-    writeAll(state->outputFd, state->pending);
-    state->pending.clear();
+    s.keepPicture();
+    writeAll(terminal.outputFd, s.pending);
+    s.pending.clear();
+    terminal.coloursChanged = s.pen.isDefault() ? 0 : 1;
+    terminal.midLine = s.cursorX == 0 ? 0 : 1;
 }
 
 bool Console::State::fillInput() {
@@ -195,7 +411,7 @@ bool Console::State::fillInput() {
     }
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(inputFd, buffer, sizeof buffer);
+        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n > 0) {
             input.append(buffer, static_cast<std::size_t>(n));
             return true;
@@ -209,9 +425,9 @@ bool Console::State::fillInput() {
 
 std::string Console::readWord() {
     sendPending();
-    // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
-    state->cursorX = state->cursorY = unknown;
     State& s = *state;
+    // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
+    s.cursorX = s.cursorY = unknown;
     for (;;) {
         while (s.inputPos < s.input.size() && isWordSpace(s.input[s.inputPos]))
             ++s.inputPos;
@@ -235,63 +451,37 @@ std::string Console::readWord() {
 int Console::State::keyboard() {
     if (!keyboardOpened) {
         keyboardOpened = true;
-        if (::isatty(STDIN_FILENO))
-            keyboardFd = STDIN_FILENO;
-        else
-            keyboardFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        int fd = ::isatty(STDIN_FILENO) ? STDIN_FILENO
+                                        : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios mode{};
+        if (fd >= 0 && ::tcgetattr(fd, &mode) == 0)
+            terminal.keyboardFd = fd;
+        else if (fd > STDIN_FILENO)
+            ::close(fd);
     }
-    return keyboardFd;
-}
-
-void Console::State::skipSequence(int fd, unsigned char introducer) {
-    unsigned char byte = 0;
-    if (introducer == 'O') {
-        if (readyWithin(fd, sequenceGapMs))
-            readByte(fd, byte);
-        return;
-    }
-    // A control sequence runs up to its final byte, 0x40 to 0x7E.
-    for (std::size_t i = 0; i < longestSequence && readyWithin(fd, sequenceGapMs); ++i)
-        if (!readByte(fd, byte) || (byte >= 0x40 && byte <= 0x7E))
-            return;
-}
-
-int Console::State::readKeyBytes(int fd) {
-    unsigned char first = 0;
-    if (!readByte(fd, first))
-        return unknown;
-    if (first == 0x1B) {
-        if (!readyWithin(fd, sequenceGapMs))
-            return first;
-        unsigned char next = 0;
-        if (!readByte(fd, next))
-            return first;
-        if (next == '[' || next == 'O')
-            skipSequence(fd, next);
-        return specialKey;
-    }
-    // A UTF-8 character arrives as one lead byte and its continuation bytes.
-    int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-    for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs); --continuation)
-        if (!readByte(fd, byte))
-            break;
-    return first;
+    return terminal.keyboardFd;
 }
 
 int Console::readKey() {
     sendPending();
     state->cursorX = state->cursorY = unknown;
     const int fd = state->keyboard();
-    termios saved{};
-    if (fd < 0 || ::tcgetattr(fd, &saved) != 0)
+    if (fd < 0)
         return unknown;
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &raw);
-    const int key = state->readKeyBytes(fd);
-    ::tcsetattr(fd, TCSANOW, &saved);
+    // Taken afresh each time: the mode may have changed while the program was suspended.
+    if (::tcgetattr(fd, &terminal.keyboardMode) != 0)
+        return unknown;
+    terminal.keyReadMode = terminal.keyboardMode;
+    terminal.keyReadMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    terminal.keyReadMode.c_cc[VMIN] = 1;
+    terminal.keyReadMode.c_cc[VTIME] = 0;
+    // A handler that sees the flag must also see both modes.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    terminal.inKeyRead = 1;
+    ::tcsetattr(fd, TCSANOW, &terminal.keyReadMode);
+    const int key = readKeyBytes(fd);
+    ::tcsetattr(fd, TCSANOW, &terminal.keyboardMode);
+    terminal.inKeyRead = 0;
     return key;
 }
 
@@ -301,10 +491,8 @@ void Console::waitForKey() {
 }
 
 void Console::restore() {
-    setAttribute(defaultAttribute);
-    state->emitColoursFor(U' ');
-    if (state->cursorX != 0)
-        state->pending += "\r\n";
-    state->cursorX = 0;
     sendPending();
+    state->pen = Pen{};
+    state->cursorX = 0;
+    leaveTerminal();
 }

@@ -12,9 +12,13 @@ constexpr std::uint16_t interiorAttribute = 7;
 
 } // namespace
 
-Screen::Screen() : outputHandle(&Console::standardOutput()) { clear(); }
+Screen::Screen() : outputHandle(&Console::standardOutput()) {
+    clear();
+}
 
-void Screen::clear() { cells.fill(ScreenCell{0, ' '}); }
+void Screen::clear() {
+    cells.fill(ScreenCell{0, ' '});
+}
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
     if (x < 0 || x >= columns || y < 0 || y >= rows)
@@ -72,6 +76,10 @@ std::string Screen::prompt(std::string question, int x, int y, std::uint16_t att
     return outputHandle->readWord();
 }
 
-void Screen::setCursor(int x, int y) { outputHandle->setCursor(x, y); }
+void Screen::setCursor(int x, int y) {
+    outputHandle->setCursor(x, y);
+}
 
-void Screen::setAttribute(std::uint16_t attribute) { outputHandle->setAttribute(attribute); }
+void Screen::setAttribute(std::uint16_t attribute) {
+    outputHandle->setAttribute(attribute);
+}

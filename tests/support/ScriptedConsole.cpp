@@ -35,13 +35,21 @@ std::string Record::row(int y) const {
     return text;
 }
 
-void reset() { script() = Script{}; }
+void reset() {
+    script() = Script{};
+}
 
-void type(const std::string& text) { script().input += text; }
+void type(const std::string& text) {
+    script().input += text;
+}
 
-void pressKeys(int count) { script().keysLeft += count; }
+void pressKeys(int count) {
+    script().keysLeft += count;
+}
 
-const Record& record() { return script().record; }
+const Record& record() {
+    return script().record;
+}
 
 } // namespace scripted
 
@@ -61,7 +69,9 @@ void Console::setCursor(int x, int y) {
     script().cursorY = y;
 }
 
-void Console::setAttribute(std::uint16_t attribute) { script().attribute = attribute; }
+void Console::setAttribute(std::uint16_t attribute) {
+    script().attribute = attribute;
+}
 
 void Console::write(std::uint8_t character) {
     Script& s = script();
@@ -111,4 +121,6 @@ void Console::waitForKey() {
 
 void Console::sendPending() {}
 
-void Console::restore() { script().attribute = 7; }
+void Console::restore() {
+    script().attribute = 7;
+}
