@@ -162,10 +162,12 @@ void leaveTerminal() {
     const int savedErrno = errno;
     if (terminal.inKeyRead)
         ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyboardMode);
+    const char* reset = "\x1b[0m\r\n";
+    const std::size_t resetSize = 4, newlineSize = 2;
     if (terminal.coloursChanged)
-        writeQuietly("\x1b[0m", 4);
-    if (terminal.midLine)
-        writeQuietly("\r\n", 2);
+        writeQuietly(reset, terminal.midLine ? resetSize + newlineSize : resetSize);
+    else if (terminal.midLine)
+        writeQuietly(reset + resetSize, newlineSize);
     terminal.coloursChanged = 0;
     terminal.midLine = 0;
     errno = savedErrno;
