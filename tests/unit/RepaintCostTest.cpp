@@ -1,0 +1,81 @@
+// A repaint of the opening table must reach the terminal in one write of at most 3,300 bytes.
+
+#include "cards/CardPile.h"
+#include "game/Game.h"
+#include "screen/Console.h"
+#include "tests/unit/ChildOutput.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t repaintBudget = 3300;
+
+// The most colour changes a deal can cost: seven red cards, two of them tens, in the person's
+// hand, so that every face shown switches to red and back twice.
+void redFacesForThePerson(Game& game) {
+    game.screen().setBaseAttribute(240);
+    std::vector<std::unique_ptr<Card>> cards;
+    while (game.deck().cardCount() > 0)
+        cards.push_back(game.deck().drawTop());
+    // From the ace up, so that both red tens are among the seven.
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+        std::unique_ptr<Card>& card = *it;
+        const bool redFace = card->isRed() && card->rank() >= 10;
+        if (redFace && game.player().hand().cardCount() < 7)
+            game.player().hand().add(std::move(card));
+        else if (!card->isRed() && game.computer().hand().cardCount() < 7)
+            game.computer().hand().add(std::move(card));
+        else
+            game.deck().add(std::move(card));
+    }
+}
+
+struct DealCase {
+    std::string name;
+    std::function<void(Game&)> deal;
+};
+
+void PrintTo(const DealCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RepaintCost : public ::testing::TestWithParam<DealCase> {};
+
+TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
+    const ChildOutput output = runInChild([this] {
+        Game game(true);
+        GetParam().deal(game);
+        if (game.player().hand().cardCount() != 7 || game.computer().hand().cardCount() != 7 ||
+            game.deck().cardCount() != 38)
+            ::_exit(3);
+        // The first repaint starts from the terminal's own colours, the second from the table's.
+        for (int repaint = 0; repaint < 2; ++repaint) {
+            game.screen().clear();
+            game.drawTable();
+            game.screen().flush();
+            Console::standardOutput().sendPending();
+        }
+    });
+    ASSERT_TRUE(output.exitedCleanly);
+    ASSERT_EQ(output.writes.size(), 2u);
+    for (const std::string& repaint : output.writes) {
+        EXPECT_LE(repaint.size(), repaintBudget);
+        EXPECT_NE(repaint.find("Player's Hand:"), std::string::npos);
+        EXPECT_NE(repaint.find("Remaining Cards:"), std::string::npos);
+    }
+    RecordProperty("bytes", static_cast<int>(output.writes[1].size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
+                         ::testing::Values(DealCase{"Shuffled", [](Game& game) { game.startUp(); }},
+                                           DealCase{"RedFacesForThePerson", redFacesForThePerson}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
