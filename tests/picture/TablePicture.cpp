@@ -1,0 +1,88 @@
+// Writes the picture of the game's first table: askcards runs on a pseudo-terminal of 80 x 25
+// with its clock fixed, so that it deals the same table every time, and the screen the terminal
+// emulator shows at the first question is written out as SVG.
+//
+// Usage: askcards_table_picture OUTPUT.svg
+
+#include "tests/picture/TerminalSvg.h"
+#include "tests/terminal/PtyTerminal.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+// The second the shuffle is seeded from: the person holds black and red cards, a red ten and
+// a pair.
+constexpr const char* dealingSecond = "1700000012";
+const std::string question = "What card would you like to ask for?";
+constexpr int questionRow = 23;
+constexpr std::chrono::milliseconds settleTime{200};
+
+PtyTerminal::Options options() {
+    PtyTerminal::Options options;
+    options.argv = {ASKCARDS_PROGRAM};
+    // An instrumented program wants its sanitizer runtime loaded first; the clock library has
+    // none and asks for nothing before it, so the check is waived.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    options.environment = {
+        {"LD_PRELOAD", ASKCARDS_FIXED_CLOCK},
+        {"ASKCARDS_FIXED_TIME", dealingSecond},
+        {"ASAN_OPTIONS", std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") +
+                             ":verify_asan_link_order=0"}};
+    return options;
+}
+
+int fail(const std::string& why, const PtyTerminal& terminal) {
+    std::cerr << "askcards_table_picture: " << why << "\n" << terminal.screenText();
+    return 1;
+}
+
+int writePicture(const char* path) {
+    PtyTerminal terminal(options());
+    if (!terminal.waitForText(0, questionRow, question))
+        return fail("the question did not show", terminal);
+    // The question comes last; anything after it would change the picture.
+    if (!terminal.staysQuiet(settleTime))
+        return fail("the program went on writing after the question", terminal);
+
+    std::vector<PtyTerminal::Cell> cells;
+    for (int y = 0; y < terminal.rows(); ++y)
+        for (int x = 0; x < terminal.columns(); ++x)
+            cells.push_back(terminal.cell(x, y));
+
+    terminal.send("x\r");
+    const auto status = terminal.waitForExit();
+    if (!status || !WIFEXITED(*status))
+        return fail("askcards did not end at the quit word", terminal);
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << terminalSvg(cells, terminal.columns(), terminal.rows());
+    out.close();
+    if (!out) {
+        std::cerr << "askcards_table_picture: cannot write " << path << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: askcards_table_picture OUTPUT.svg\n";
+        return 2;
+    }
+    try {
+        return writePicture(argv[1]);
+    } catch (const std::exception& error) {
+        std::cerr << "askcards_table_picture: " << error.what() << "\n";
+        return 1;
+    }
+}
