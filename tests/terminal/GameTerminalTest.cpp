@@ -1,0 +1,363 @@
+// Both programs end to end on a pseudo-terminal of 80 x 25: the table, the question, a whole game
+// played by reading the screen, the quit word, the end of input, and the terminal as the
+// programs leave it.
+
+#include "tests/terminal/PtyTerminal.h"
+#include "tests/terminal/WriteLog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <map>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using Position = PtyTerminal::Position;
+
+const std::string question = "What card would you like to ask for?";
+constexpr int messageRow = 23;
+// The cursor after the question and the blank that follows it.
+constexpr Position atAnswer{37, messageRow};
+// Where a flush of rows 0 to 23 leaves the cursor on 80 columns.
+constexpr Position afterFlush{79, messageRow};
+constexpr int resultWidth = 30;
+constexpr int cellsOfFlush = 80 * 24;
+
+const char* const rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+
+int rankOf(const std::string& name) {
+    const auto* found = std::find(std::begin(rankNames), std::end(rankNames), name);
+    return found == std::end(rankNames) ? 0 : static_cast<int>(found - std::begin(rankNames)) + 1;
+}
+
+struct Program {
+    const char* name;
+    const char* path;
+    bool quitCommand;
+};
+
+void PrintTo(const Program& program, std::ostream* out) {
+    *out << program.name;
+}
+
+const Program askcards{"askcards", ASKCARDS_PROGRAM, true};
+const Program noquit{"noquit", ASKCARDS_NOQUIT_PROGRAM, false};
+
+PtyTerminal::Options optionsFor(const Program& program) {
+    PtyTerminal::Options options;
+    options.argv = {program.path};
+    return options;
+}
+
+enum class Stop { Question, KeyWait, End, Timeout };
+
+// Waits until the game stops for the person with output newer than the mark: at the question
+// (echo on, the cursor after it), at a message (echo off for the key read, the whole flush in),
+// or at its end.
+Stop waitForGame(PtyTerminal& terminal, std::size_t mark) {
+    Stop stop = Stop::Timeout;
+    terminal.waitUntil([&] {
+        if (terminal.outputEnded()) {
+            stop = Stop::End;
+            return true;
+        }
+        if (terminal.bytesReceived() <= mark)
+            return false;
+        const tcflag_t modes = terminal.modes().c_lflag;
+        if ((modes & ECHO) == 0 && terminal.cursor() == afterFlush) {
+            stop = Stop::KeyWait;
+            return true;
+        }
+        if ((modes & (ECHO | ICANON)) == (ECHO | ICANON) && terminal.cursor() == atAnswer &&
+            terminal.text(0, messageRow, static_cast<int>(question.size())) == question) {
+            stop = Stop::Question;
+            return true;
+        }
+        return false;
+    });
+    return stop;
+}
+
+// The ranks of the person's hand in the order shown: each face-up card's corner on row 1 has
+// its rank glyph below and to the right; the ten takes two cells.
+std::vector<std::string> handRanks(const PtyTerminal& terminal) {
+    std::vector<std::string> ranks;
+    for (int x = 0; x + 2 < 80 && terminal.cell(x, 1).text == "┌"; x += 3) {
+        std::string rank = terminal.text(x + 1, 2, 1);
+        if (rank == "1" && terminal.text(x + 2, 2, 1) == "0")
+            rank = "10";
+        ranks.push_back(rank);
+    }
+    return ranks;
+}
+
+// The rank held most often, typed in lower case where it is a letter.
+std::string answerFor(const std::vector<std::string>& ranks) {
+    std::map<std::string, int> counts;
+    for (const std::string& rank : ranks)
+        ++counts[rank];
+    std::string best = ranks.front();
+    for (const std::string& rank : ranks)
+        if (counts[rank] > counts[best])
+            best = rank;
+    std::transform(best.begin(), best.end(), best.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
+    return best;
+}
+
+int shownScore(const PtyTerminal& terminal, int row) {
+    return std::stoi(terminal.text(37, row, 2));
+}
+
+std::string padded(std::string text) {
+    text.resize(resultWidth, ' ');
+    return text;
+}
+
+void expectExitedNormally(PtyTerminal& terminal) {
+    const auto status = terminal.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+}
+
+// After the program: the terminal's modes as they were, the cursor at the start of the line
+// below the table, and what comes next in the terminal's own colours.
+void expectTerminalGivenBack(PtyTerminal& terminal) {
+    const termios now = terminal.modes();
+    const termios& before = terminal.initialModes();
+    EXPECT_EQ(now.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(terminal.cursor(), (Position{0, messageRow + 1}));
+    terminal.feedEmulator("$ ");
+    const PtyTerminal::Cell next = terminal.cell(0, messageRow + 1);
+    EXPECT_EQ(next.text, "$");
+    EXPECT_TRUE(next.foreground.isDefault && next.background.isDefault)
+        << "text after the program is not in the terminal's own colours";
+}
+
+void expectOpeningTable(const PtyTerminal& terminal) {
+    const std::string screen = terminal.screenText();
+    EXPECT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << screen;
+    EXPECT_EQ(terminal.text(30, 0, 8), "Score: 0") << screen;
+    EXPECT_EQ(terminal.text(0, 8, 16), "Computer's Hand:") << screen;
+    EXPECT_EQ(terminal.text(30, 8, 8), "Score: 0") << screen;
+    EXPECT_EQ(terminal.text(0, 19, 16), "Remaining Cards:") << screen;
+    EXPECT_TRUE(terminal.cell(0, 0).foreground.isIndex(0) &&
+                terminal.cell(0, 0).background.isIndex(15));
+
+    // Seven cards face up, 3 columns apart, in rank order, each glyph in its suit's colour.
+    const std::vector<std::string> ranks = handRanks(terminal);
+    ASSERT_EQ(ranks.size(), 7u) << screen;
+    EXPECT_EQ(terminal.text(18, 1, 8), "┌──────┐") << screen;
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        EXPECT_NE(rankOf(ranks[i]), 0) << "card " << i << ": " << ranks[i];
+        if (i > 0) {
+            EXPECT_LE(rankOf(ranks[i - 1]), rankOf(ranks[i])) << screen;
+        }
+        const int x = static_cast<int>(i) * 3 + 1;
+        const PtyTerminal::Cell rank = terminal.cell(x, 2), suit = terminal.cell(x, 3);
+        const bool red = suit.text == "♥" || suit.text == "♦";
+        EXPECT_TRUE(red || suit.text == "♠" || suit.text == "♣")
+            << "card " << i << ": " << suit.text;
+        EXPECT_TRUE(rank.foreground.isIndex(red ? 9 : 0) && suit.foreground.isIndex(red ? 9 : 0))
+            << "card " << i;
+        EXPECT_TRUE(suit.background.isIndex(15));
+    }
+
+    // Seven backs, 1 column apart, showing nothing of their faces.
+    EXPECT_EQ(terminal.text(0, 9, 15), "┌┌┌┌┌┌┌──────┐ ") << screen;
+    for (int y = 10; y < 15; ++y)
+        EXPECT_EQ(terminal.text(0, y, 15), "│││││││      │ ") << screen;
+    EXPECT_EQ(terminal.text(0, 15, 15), "└└└└└└└──────┘ ") << screen;
+
+    // The deck of 38 backs from column 17 on.
+    const std::string deckTop = " " + [] {
+        std::string corners;
+        for (int i = 0; i < 38; ++i)
+            corners += "┌";
+        return corners;
+    }() + "──────┐ ";
+    EXPECT_EQ(terminal.text(16, 16, 47), deckTop) << screen;
+}
+
+class GameOnTerminal : public ::testing::TestWithParam<Program> {};
+
+TEST_P(GameOnTerminal, ShowsTheFirstTableTheQuestionAndTheTypedWord) {
+    PtyTerminal terminal(optionsFor(GetParam()));
+    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    expectOpeningTable(terminal);
+    EXPECT_EQ(terminal.text(0, messageRow, 37), question + " ");
+    const std::vector<std::string> ranks = handRanks(terminal);
+
+    // The terminal echoes what is typed, after the question and in its colours.
+    terminal.send("zz");
+    ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, "zz")) << terminal.screenText();
+    EXPECT_TRUE(terminal.cell(atAnswer.x, messageRow).foreground.isIndex(0) &&
+                terminal.cell(atAnswer.x, messageRow).background.isIndex(15));
+
+    // A word that names no card brings the question back over the same table.
+    std::size_t mark = terminal.bytesReceived();
+    terminal.send("\n");
+    ASSERT_EQ(waitForGame(terminal, mark), Stop::Question) << terminal.screenText();
+    EXPECT_EQ(handRanks(terminal), ranks);
+    EXPECT_EQ(terminal.text(atAnswer.x, messageRow, 2), "  ");
+
+    terminal.send("\x04");
+    expectExitedNormally(terminal);
+}
+
+// The opening table reaches the terminal in one write, with the question.
+TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
+    WriteLog log;
+    PtyTerminal::Options options = optionsFor(GetParam());
+    options.environment = log.environment(ASKCARDS_WRITE_RECORDER);
+    PtyTerminal terminal(options);
+    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    expectOpeningTable(terminal);
+    const std::vector<std::string> writes = log.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(WriteLog::printedCharacters(writes[0]),
+              cellsOfFlush + static_cast<int>(question.size()) + 1);
+    EXPECT_LE(writes[0].size(), 3300u);
+    ::testing::Test::RecordProperty("firstWriteBytes", static_cast<int>(writes[0].size()));
+    terminal.send("\x04");
+    expectExitedNormally(terminal);
+}
+
+// Asks for ranks it holds and presses a key at every message until the game ends; every stop
+// for the person comes after exactly one write of a whole flush.
+TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
+    WriteLog log;
+    PtyTerminal::Options options = optionsFor(GetParam());
+    options.environment = log.environment(ASKCARDS_WRITE_RECORDER);
+    PtyTerminal terminal(options);
+
+    std::size_t mark = 0, largestWrite = 0;
+    int stops = 0, questions = 0;
+    for (;;) {
+        const Stop stop = waitForGame(terminal, mark);
+        ASSERT_NE(stop, Stop::Timeout) << "after " << stops << " stops:\n" << terminal.screenText();
+        if (stop == Stop::End)
+            break;
+        ++stops;
+        ASSERT_LT(stops, 2000) << "the game does not end";
+        const std::vector<std::string> writes = log.writes();
+        ASSERT_EQ(writes.size(), static_cast<std::size_t>(stops)) << terminal.screenText();
+        const int cells = cellsOfFlush + (stop == Stop::Question ? 37 : 0);
+        ASSERT_EQ(WriteLog::printedCharacters(writes.back()), cells) << "stop " << stops;
+        largestWrite = std::max(largestWrite, writes.back().size());
+
+        mark = terminal.bytesReceived();
+        if (stop == Stop::KeyWait) {
+            terminal.send("k");
+        } else {
+            ++questions;
+            const std::vector<std::string> ranks = handRanks(terminal);
+            ASSERT_FALSE(ranks.empty()) << terminal.screenText();
+            terminal.send(answerFor(ranks) + "\n");
+        }
+    }
+    expectExitedNormally(terminal);
+    EXPECT_GT(questions, 1);
+
+    const int mine = shownScore(terminal, 0), theirs = shownScore(terminal, 8);
+    const std::string result = mine > theirs   ? "Player wins!"
+                               : mine < theirs ? "Computer wins!"
+                                               : "Tie game!";
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), padded(result)) << terminal.screenText();
+    ::testing::Test::RecordProperty("stops", stops);
+    ::testing::Test::RecordProperty("largestWriteBytes", static_cast<int>(largestWrite));
+    expectTerminalGivenBack(terminal);
+}
+
+// Ctrl-D at the question ends standard input on the terminal.
+TEST_P(GameOnTerminal, EndOfInputAtTheQuestionEndsTheGame) {
+    PtyTerminal terminal(optionsFor(GetParam()));
+    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    terminal.send("\x04");
+    expectExitedNormally(terminal);
+    EXPECT_EQ(terminal.text(0, messageRow, 80), padded("Tie game!") + std::string(50, ' '));
+    EXPECT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << "the table stays on the screen";
+    expectTerminalGivenBack(terminal);
+}
+
+// Words from a pipe, keys from the terminal: one turn is played, then the pipe is closed.
+TEST_P(GameOnTerminal, ClosingAPipedInputEndsTheGame) {
+    PtyTerminal::Options options = optionsFor(GetParam());
+    options.inputFromPipe = true;
+    PtyTerminal terminal(options);
+    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    terminal.writeInput(answerFor(handRanks(terminal)) + "\n");
+
+    std::size_t mark = terminal.bytesReceived();
+    Stop stop = Stop::KeyWait;
+    for (int keys = 0; stop == Stop::KeyWait; ++keys) {
+        stop = waitForGame(terminal, mark);
+        ASSERT_NE(stop, Stop::Timeout) << terminal.screenText();
+        ASSERT_LT(keys, 500) << terminal.screenText();
+        mark = terminal.bytesReceived();
+        if (stop == Stop::KeyWait)
+            terminal.send("k");
+    }
+    if (stop == Stop::Question)
+        terminal.closeInput();
+    expectExitedNormally(terminal);
+    const int mine = shownScore(terminal, 0), theirs = shownScore(terminal, 8);
+    const std::string result = mine > theirs   ? "Player wins!"
+                               : mine < theirs ? "Computer wins!"
+                                               : "Tie game!";
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), padded(result)) << terminal.screenText();
+    expectTerminalGivenBack(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, GameOnTerminal, ::testing::Values(askcards, noquit),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct QuitCase {
+    const char* name;
+    Program program;
+    const char* word;
+    bool quits;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* out) {
+    *out << c.program.name << " " << c.word;
+}
+
+class QuitWord : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitWord, EndsTheGameOnlyWhereThereIsAQuitCommand) {
+    const QuitCase& c = GetParam();
+    PtyTerminal terminal(optionsFor(c.program));
+    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    const std::vector<std::string> ranks = handRanks(terminal);
+
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(std::string(c.word) + "\n");
+    const Stop stop = waitForGame(terminal, mark);
+    if (c.quits) {
+        ASSERT_EQ(stop, Stop::End) << terminal.screenText();
+        expectExitedNormally(terminal);
+        EXPECT_EQ(terminal.text(0, messageRow, resultWidth), padded("Tie game!"));
+        expectTerminalGivenBack(terminal);
+    } else {
+        ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
+        EXPECT_EQ(handRanks(terminal), ranks);
+        terminal.send("\x04");
+        expectExitedNormally(terminal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, QuitWord,
+                         ::testing::Values(QuitCase{"LowerXQuits", askcards, "x", true},
+                                           QuitCase{"UpperXQuits", askcards, "X", true},
+                                           QuitCase{"LowerXAsksAgain", noquit, "x", false},
+                                           QuitCase{"UpperXAsksAgain", noquit, "X", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,430 @@
+#include "tests/terminal/PtyTerminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vterm.h>
+
+#if defined(__APPLE__)
+#include <util.h>
+#else
+#include <pty.h>
+#endif
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Changes of the terminal's modes make no output, so a wait looks at them this often.
+constexpr PtyTerminal::Milliseconds pollSlice{2};
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The length of the bytes without a UTF-8 character cut off at their end.
+std::size_t completeUtf8Prefix(const std::string& bytes) {
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+void setFlags(int fd, int descriptorFlags, int statusFlags) {
+    if (descriptorFlags != 0)
+        ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | descriptorFlags);
+    if (statusFlags != 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | statusFlags);
+}
+
+// The environment as NAME=value entries: the test's own, with the given ones set over it.
+std::vector<std::string>
+childEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::vector<std::pair<std::string, std::string>> settings{{"TERM", "xterm"}};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        const bool replaced =
+            std::any_of(settings.begin(), settings.end(),
+                        [&](const auto& setting) { return setting.first == name; });
+        if (!replaced)
+            entries.push_back(text);
+    }
+    for (const auto& [name, value] : settings) {
+        std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name + "="); });
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void becomeProgram(char* const* argv, char* const* envp, int pipeRead, int pipeWrite) {
+    if (pipeRead >= 0) {
+        ::dup2(pipeRead, STDIN_FILENO);
+        ::close(pipeRead);
+        ::close(pipeWrite);
+    }
+    // The program starts as from a shell, whatever the test process did with its signals.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+}
+
+} // namespace
+
+void PtyTerminal::VTermDeleter::operator()(VTerm* vt) const {
+    vterm_free(vt);
+}
+
+PtyTerminal::PtyTerminal(Options options) : columns_(options.columns), rows_(options.rows) {
+    if (options.argv.empty())
+        throw std::invalid_argument("PtyTerminal: no program given");
+
+    vterm.reset(vterm_new(rows_, columns_));
+    vterm_set_utf8(vterm.get(), 1);
+    vterm_output_set_callback(vterm.get(), &PtyTerminal::forwardReply, this);
+    screen = vterm_obtain_screen(vterm.get());
+    // A program that switched to the alternate screen would take its picture away at exit.
+    vterm_screen_enable_altscreen(screen, 1);
+    // Without a reset first, the emulator crashes on its first input.
+    vterm_screen_reset(screen, 1);
+
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> argvTexts = options.argv;
+    std::vector<char*> argv = pointersTo(argvTexts);
+    std::vector<std::string> envTexts = childEnvironment(options.environment);
+    std::vector<char*> envp = pointersTo(envTexts);
+
+    int pipeEnds[2] = {-1, -1};
+    if (options.inputFromPipe) {
+        if (::pipe(pipeEnds) != 0)
+            throw std::runtime_error("PtyTerminal: pipe failed");
+        setFlags(pipeEnds[0], FD_CLOEXEC, 0);
+        setFlags(pipeEnds[1], FD_CLOEXEC, O_NONBLOCK);
+        // A program that stops reading must fail the test, not kill it.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns_);
+    size.ws_row = static_cast<unsigned short>(rows_);
+    child = ::forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) {
+        const int error = errno;
+        if (pipeEnds[0] >= 0) {
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+        }
+        throw std::runtime_error(std::string("PtyTerminal: forkpty failed: ") +
+                                 std::strerror(error));
+    }
+    if (child == 0)
+        becomeProgram(argv.data(), envp.data(), pipeEnds[0], pipeEnds[1]);
+
+    if (pipeEnds[0] >= 0) {
+        ::close(pipeEnds[0]);
+        inputPipe = pipeEnds[1];
+    }
+    setFlags(master, FD_CLOEXEC, O_NONBLOCK);
+    ::tcgetattr(master, &initialModes_);
+}
+
+PtyTerminal::~PtyTerminal() {
+    if (child > 0 && !status) {
+        ::kill(child, SIGKILL);
+        int ignored = 0;
+        while (::waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (inputPipe >= 0)
+        ::close(inputPipe);
+    if (master >= 0)
+        ::close(master);
+}
+
+void PtyTerminal::forwardReply(const char* bytes, std::size_t size, void* user) {
+    // Answers to the program's queries are a few bytes; a terminal too full to take them has
+    // bigger troubles than a lost answer.
+    auto* self = static_cast<PtyTerminal*>(user);
+    while (size > 0) {
+        const ssize_t n = ::write(self->master, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+PtyTerminal::Cell PtyTerminal::cell(int x, int y) const {
+    Cell result;
+    VTermScreenCell raw{};
+    if (x < 0 || x >= columns_ || y < 0 || y >= rows_ ||
+        !vterm_screen_get_cell(screen, VTermPos{y, x}, &raw))
+        return result;
+    if (raw.chars[0] != 0 && raw.chars[0] != static_cast<std::uint32_t>(-1)) {
+        result.character = static_cast<char32_t>(raw.chars[0]);
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i)
+            appendUtf8(result.text, static_cast<char32_t>(raw.chars[i]));
+    }
+    auto convert = [this](VTermColor colour, bool isDefault) {
+        Colour out;
+        out.isDefault = isDefault;
+        if (VTERM_COLOR_IS_INDEXED(&colour))
+            out.index = colour.indexed.idx;
+        vterm_screen_convert_color_to_rgb(screen, &colour);
+        out.red = colour.rgb.red;
+        out.green = colour.rgb.green;
+        out.blue = colour.rgb.blue;
+        return out;
+    };
+    result.foreground = convert(raw.fg, VTERM_COLOR_IS_DEFAULT_FG(&raw.fg));
+    result.background = convert(raw.bg, VTERM_COLOR_IS_DEFAULT_BG(&raw.bg));
+    result.bold = raw.attrs.bold != 0;
+    result.underline = raw.attrs.underline != 0;
+    result.reverse = raw.attrs.reverse != 0;
+    return result;
+}
+
+std::string PtyTerminal::text(int x, int y, int length) const {
+    std::string out;
+    for (int i = 0; i < length; ++i) {
+        const Cell c = cell(x + i, y);
+        out += c.character == 0 ? std::string(" ") : c.text;
+    }
+    return out;
+}
+
+std::string PtyTerminal::rowText(int y) const {
+    return text(0, y, columns_);
+}
+
+std::string PtyTerminal::screenText() const {
+    std::string out;
+    for (int y = 0; y < rows_; ++y) {
+        std::string row = rowText(y);
+        row.erase(row.find_last_not_of(' ') + 1);
+        out += (y < 10 ? " " : "") + std::to_string(y) + "|" + row + "\n";
+    }
+    return out;
+}
+
+PtyTerminal::Position PtyTerminal::cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm.get()), &pos);
+    return Position{pos.col, pos.row};
+}
+
+PtyTerminal::Colour PtyTerminal::penForeground() const {
+    VTermValue value{};
+    vterm_state_get_penattr(vterm_obtain_state(vterm.get()), VTERM_ATTR_FOREGROUND, &value);
+    Colour out;
+    out.isDefault = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
+    if (VTERM_COLOR_IS_INDEXED(&value.color))
+        out.index = value.color.indexed.idx;
+    return out;
+}
+
+PtyTerminal::Colour PtyTerminal::penBackground() const {
+    VTermValue value{};
+    vterm_state_get_penattr(vterm_obtain_state(vterm.get()), VTERM_ATTR_BACKGROUND, &value);
+    Colour out;
+    out.isDefault = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+    if (VTERM_COLOR_IS_INDEXED(&value.color))
+        out.index = value.color.indexed.idx;
+    return out;
+}
+
+termios PtyTerminal::modes() const {
+    termios now{};
+    if (::tcgetattr(master, &now) != 0)
+        throw std::runtime_error("PtyTerminal: tcgetattr on the terminal failed");
+    return now;
+}
+
+void PtyTerminal::writeAllTo(int fd, std::string_view bytes) {
+    const auto deadline = Clock::now() + defaultTimeout;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN && Clock::now() < deadline) {
+            // The program may be stuck writing to a full terminal; taking its output frees it.
+            pump(pollSlice);
+        } else {
+            throw std::runtime_error(std::string("PtyTerminal: write failed: ") +
+                                     std::strerror(errno));
+        }
+    }
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+    writeAllTo(master, bytes);
+}
+
+void PtyTerminal::writeInput(std::string_view bytes) {
+    if (inputPipe < 0)
+        throw std::logic_error("PtyTerminal: standard input is not a pipe");
+    writeAllTo(inputPipe, bytes);
+}
+
+void PtyTerminal::closeInput() {
+    if (inputPipe >= 0)
+        ::close(inputPipe);
+    inputPipe = -1;
+}
+
+void PtyTerminal::sendSignal(int signal) {
+    if (child > 0 && !status)
+        ::kill(child, signal);
+}
+
+void PtyTerminal::feedEmulator(std::string_view bytes) {
+    vterm_input_write(vterm.get(), bytes.data(), bytes.size());
+}
+
+void PtyTerminal::reap() {
+    if (child <= 0 || status)
+        return;
+    int waitStatus = 0;
+    if (::waitpid(child, &waitStatus, WNOHANG) == child)
+        status = waitStatus;
+}
+
+bool PtyTerminal::pump(Milliseconds wait) {
+    if (ended) {
+        reap();
+        return false;
+    }
+    pollfd in{master, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(wait.count())) <= 0) {
+        reap();
+        return false;
+    }
+    bool any = false;
+    for (;;) {
+        char buffer[8192];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0) {
+            received += static_cast<std::size_t>(n);
+            // The emulator garbles a UTF-8 character split between two inputs, so a character
+            // that the read cut off waits for the rest of its bytes.
+            std::string bytes = std::move(unfinished);
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            const std::size_t whole = completeUtf8Prefix(bytes);
+            unfinished = bytes.substr(whole);
+            vterm_input_write(vterm.get(), bytes.data(), whole);
+            any = true;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // EIO once every holder of the other side has closed it, after the last output.
+            if (!(n < 0 && errno == EAGAIN))
+                ended = true;
+            break;
+        }
+    }
+    reap();
+    return any;
+}
+
+bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        while (pump()) {
+        }
+        if (condition())
+            return true;
+        const auto now = Clock::now();
+        if (ended || now >= deadline)
+            return false;
+        pump(std::min(pollSlice, std::chrono::duration_cast<Milliseconds>(deadline - now)));
+    }
+}
+
+bool PtyTerminal::waitForText(int x, int y, std::string_view wanted, Milliseconds timeout) {
+    // One cell for each character, whatever its length in UTF-8.
+    const auto length = static_cast<int>(std::count_if(wanted.begin(), wanted.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    return waitUntil([&] { return text(x, y, length) == wanted; }, timeout);
+}
+
+bool PtyTerminal::waitForEchoOff(Milliseconds timeout) {
+    return waitUntil([this] { return echoIsOff(); }, timeout);
+}
+
+bool PtyTerminal::staysQuiet(Milliseconds time) {
+    const auto deadline = Clock::now() + time;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now())
+        if (pump(std::chrono::duration_cast<Milliseconds>(deadline - now) + Milliseconds{1}))
+            return false;
+    return true;
+}
+
+std::optional<int> PtyTerminal::waitForExit(Milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        while (pump()) {
+        }
+        reap();
+        if (status && ended)
+            return status;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return status;
+        if (ended)
+            std::this_thread::sleep_for(Milliseconds{1});
+        else
+            pump(std::min(pollSlice, std::chrono::duration_cast<Milliseconds>(deadline - now)));
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The record that the write recorder (a library preloaded into a program) keeps of the program's
+// writes to standard output: one entry per write call, with the bytes it wrote.
+class WriteLog {
+public:
+    // Makes a fresh, empty log file in the temporary directory; removes it when destroyed.
+    WriteLog();
+    ~WriteLog();
+
+    WriteLog(const WriteLog&) = delete;
+    WriteLog& operator=(const WriteLog&) = delete;
+
+    // What the program's environment needs for its writes to be recorded here, given the path of
+    // the recorder library.
+    std::vector<std::pair<std::string, std::string>> environment(const std::string& recorder) const;
+
+    // Every write recorded so far, in order.
+    std::vector<std::string> writes();
+
+    // The characters that bytes written to a terminal put into cells: everything but escape
+    // sequences and line changes. A flush of the whole screen prints 80 x 24.
+    static int printedCharacters(const std::string& bytes);
+
+private:
+    std::string path;
+    std::vector<std::string> entries;
+    std::size_t offset = 0;
+};
