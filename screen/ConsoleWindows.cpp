@@ -1,0 +1,589 @@
+// The console on Windows: a grid of the cells written since the last send, copied to the console
+// buffer in one call, wide characters for the code page 437 glyphs so that they show whatever the
+// console's code page, the console's line editing for words and its input events for single keys.
+// When standard output is not a console the cells go out as UTF-8 text, a line per row.
+
+#include "screen/CodePage437.h"
+#include "screen/Console.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <array>
+#include <mutex>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+constexpr int consoleColumns = 80;
+constexpr int consoleRows = 25;
+constexpr WORD defaultAttribute = 7;
+constexpr WORD foregroundBits = 0x0F;
+constexpr int unknown = -1;
+constexpr int specialKey = 224;
+constexpr wchar_t endOfInputMark = 0x1A; // Ctrl-Z at the start of a line
+constexpr DWORD lineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+
+bool isBlank(char32_t glyph) {
+    return glyph == U' ' || glyph == 0x00A0;
+}
+
+bool isWordSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isModifierKey(WORD virtualKey) {
+    switch (virtualKey) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number-pad keys pressed with Alt held spell a character code; the character arrives as Alt
+// is released, and the keys themselves are no presses.
+bool isAltCodeKey(const KEY_EVENT_RECORD& key) {
+    if (!(key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)))
+        return false;
+    const WORD k = key.wVirtualKeyCode;
+    if (k >= VK_NUMPAD0 && k <= VK_NUMPAD9)
+        return true;
+    // The same keys with Num Lock off, told from the cursor block by not being enhanced.
+    const bool numberPadBlock = (k >= VK_PRIOR && k <= VK_DOWN) || k == VK_INSERT || k == VK_CLEAR;
+    return numberPadBlock && !(key.dwControlKeyState & ENHANCED_KEY);
+}
+
+// The code page 437 code of a typed character; one the code page lacks still counts as a key.
+int codePage437Code(wchar_t typed) {
+    if (typed < 0x80)
+        return typed;
+    for (int code = 0x80; code < 0x100; ++code)
+        if (codePage437Glyph(static_cast<std::uint8_t>(code)) == static_cast<char32_t>(typed))
+            return code;
+    return '?';
+}
+
+void appendWideAsUtf8(std::string& out, const wchar_t* text, int length) {
+    if (length <= 0)
+        return;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data() + start, size, nullptr, nullptr);
+}
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// What the console control handler needs, on the thread Windows runs it on: Ctrl-C, Ctrl-Break
+// and closing the window end the process there, so the console is given back from it too. The
+// lock keeps a send in progress from painting over that.
+struct Restorer {
+    std::mutex lock;
+    bool closing = false;
+    HANDLE output = nullptr;
+    bool outputIsConsole = false;
+    HANDLE keyboard = nullptr;
+    DWORD keyboardMode = 0;
+    bool keyboardModeChanged = false;
+
+    // Called with the lock held.
+    void giveBack() {
+        if (keyboardModeChanged)
+            SetConsoleMode(keyboard, keyboardMode);
+        keyboardModeChanged = false;
+        if (!outputIsConsole)
+            return;
+        SetConsoleTextAttribute(output, defaultAttribute);
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(output, &info) && info.dwCursorPosition.X != 0) {
+            DWORD written = 0;
+            WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
+        }
+    }
+};
+
+Restorer& restorer() {
+    static Restorer instance;
+    return instance;
+}
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    Restorer& r = restorer();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (!r.closing) {
+        r.closing = true;
+        r.giveBack();
+    }
+    // The system's own handler then ends the process.
+    return FALSE;
+}
+
+// A read cut short by Ctrl-C: the process is ending on the handler's thread, and nothing more
+// may reach the console meanwhile.
+void awaitEndIfClosing() {
+    bool closing;
+    {
+        std::lock_guard<std::mutex> hold(restorer().lock);
+        closing = restorer().closing;
+    }
+    if (closing)
+        Sleep(INFINITE);
+}
+
+struct Block {
+    SHORT left, top, right, bottom;
+};
+
+} // namespace
+
+struct Console::State {
+    HANDLE output = nullptr;
+    bool outputIsConsole = false;
+    COORD origin{0, 0}; // where the grid's top left lies in the console buffer
+
+    std::array<CHAR_INFO, consoleColumns * consoleRows> cells{};
+    std::array<bool, consoleColumns * consoleRows> written{};
+    bool anyWritten = false;
+    int cursorX = 0, cursorY = 0;
+    bool cursorMoved = false;
+    WORD attribute = defaultAttribute;
+    WORD shownAttribute = defaultAttribute;
+    WORD lastForeground = defaultAttribute & foregroundBits;
+
+    // Standard output that is no console: the text of the cells, a line per row.
+    std::string text;
+    int textColumn = 0;
+
+    HANDLE input = nullptr;
+    bool inputIsConsole = false;
+    std::string words;
+    std::size_t wordsPos = 0;
+    bool inputEnded = false;
+    bool atLineStart = true;
+
+    HANDLE keyboard = nullptr;
+    bool keyboardOpened = false;
+    int repeatedKey = 0;
+    int repeatsLeft = 0;
+
+    void clearWindow();
+    void sendCells();
+    void sendText();
+    void followConsoleCursor();
+    bool fillWords();
+    bool readConsoleLine();
+    HANDLE keyboardHandle();
+    int keyFromEvent(const INPUT_RECORD& event);
+    void changeKeyboardMode(HANDLE handle, DWORD mode);
+};
+
+Console& Console::standardOutput() {
+    static Console console;
+    return console;
+}
+
+Console::Console() : state(std::make_unique<State>()) {
+    State& s = *state;
+    s.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    s.outputIsConsole = isConsole(s.output);
+    s.input = GetStdHandle(STD_INPUT_HANDLE);
+    s.inputIsConsole = isConsole(s.input);
+    {
+        Restorer& r = restorer();
+        std::lock_guard<std::mutex> hold(r.lock);
+        r.output = s.output;
+        r.outputIsConsole = s.outputIsConsole;
+    }
+    // The way back is in place before the console is changed.
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    for (CHAR_INFO& cell : s.cells) {
+        cell.Char.UnicodeChar = L' ';
+        cell.Attributes = defaultAttribute;
+    }
+    if (s.outputIsConsole)
+        s.clearWindow();
+}
+
+Console::~Console() {
+    restore();
+}
+
+// The grid starts at the top of the visible window, not of the buffer, so that it is seen when
+// the buffer holds lines scrolled out of view; it is cleared like a fresh screen.
+void Console::State::clearWindow() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info))
+        return;
+    SHORT top = info.srWindow.Top;
+    if (top + consoleRows > info.dwSize.Y)
+        top = static_cast<SHORT>(info.dwSize.Y > consoleRows ? info.dwSize.Y - consoleRows : 0);
+    origin = COORD{0, top};
+    const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    const DWORD length = static_cast<DWORD>(info.dwSize.X) *
+                         static_cast<DWORD>(windowRows > consoleRows ? windowRows : consoleRows);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(output, L' ', length, origin, &done);
+    FillConsoleOutputAttribute(output, defaultAttribute, length, origin, &done);
+    SetConsoleTextAttribute(output, defaultAttribute);
+    SetConsoleCursorPosition(output, origin);
+}
+
+void Console::setCursor(int x, int y) {
+    State& s = *state;
+    if (x < 0)
+        x = 0;
+    if (y < 0)
+        y = 0;
+    s.cursorX = x;
+    s.cursorY = y;
+    s.cursorMoved = true;
+    if (!s.outputIsConsole && s.textColumn != 0) {
+        // A file cannot be written at a position; a new position starts a new line.
+        s.text += "\r\n";
+        s.textColumn = 0;
+    }
+}
+
+void Console::setAttribute(std::uint16_t attribute) {
+    state->attribute = attribute;
+}
+
+void Console::write(std::uint8_t character) {
+    State& s = *state;
+    const char32_t glyph = codePage437Glyph(character);
+    if (!s.outputIsConsole) {
+        appendUtf8(s.text, glyph);
+        if (++s.textColumn == consoleColumns) {
+            s.text += "\r\n";
+            s.textColumn = 0;
+        }
+        return;
+    }
+    if (s.cursorX >= consoleColumns) {
+        s.cursorX = 0;
+        ++s.cursorY;
+    }
+    // The foreground of a blank is not seen. Keeping the one before it spares a terminal that
+    // shows the console (Wine's does) a colour change, which some render with the wrong background.
+    WORD attribute = s.attribute;
+    if (isBlank(glyph))
+        attribute = static_cast<WORD>((attribute & ~foregroundBits) | s.lastForeground);
+    else
+        s.lastForeground = attribute & foregroundBits;
+    if (s.cursorY < consoleRows) {
+        const std::size_t i = static_cast<std::size_t>(s.cursorY * consoleColumns + s.cursorX);
+        // Every glyph of the code page lies in the Basic Multilingual Plane: one wide character.
+        s.cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
+        s.cells[i].Attributes = attribute;
+        s.written[i] = true;
+        s.anyWritten = true;
+    }
+    ++s.cursorX;
+    s.cursorMoved = true;
+}
+
+// The cells written since the last send, as few rectangles as their shape allows: the rows of a
+// repaint are whole, so it goes out in a single call. Cells not written are left as the console
+// shows them, echoed input included.
+void Console::State::sendCells() {
+    std::vector<Block> pieces;
+    for (int y = 0; y < consoleRows; ++y) {
+        for (int x = 0; x < consoleColumns;) {
+            if (!written[static_cast<std::size_t>(y * consoleColumns + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < consoleColumns &&
+                   written[static_cast<std::size_t>(y * consoleColumns + end + 1)])
+                ++end;
+            bool joined = false;
+            for (Block& piece : pieces) {
+                if (piece.left == x && piece.right == end && piece.bottom == y - 1) {
+                    piece.bottom = static_cast<SHORT>(y);
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined)
+                pieces.push_back(Block{static_cast<SHORT>(x), static_cast<SHORT>(y),
+                                       static_cast<SHORT>(end), static_cast<SHORT>(y)});
+            x = end + 1;
+        }
+    }
+    for (const Block& piece : pieces) {
+        SMALL_RECT target{static_cast<SHORT>(origin.X + piece.left),
+                          static_cast<SHORT>(origin.Y + piece.top),
+                          static_cast<SHORT>(origin.X + piece.right),
+                          static_cast<SHORT>(origin.Y + piece.bottom)};
+        WriteConsoleOutputW(output, cells.data(), COORD{consoleColumns, consoleRows},
+                            COORD{piece.left, piece.top}, &target);
+    }
+    written.fill(false);
+    anyWritten = false;
+}
+
+void Console::State::sendText() {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        DWORD done = 0;
+        const DWORD chunk = static_cast<DWORD>(text.size() - sent);
+        if (!WriteFile(output, text.data() + sent, chunk, &done, nullptr) || done == 0)
+            break;
+        sent += done;
+    }
+    text.clear();
+}
+
+void Console::sendPending() {
+    State& s = *state;
+    Restorer& r = restorer();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.closing)
+        return;
+    if (!s.outputIsConsole) {
+        s.sendText();
+        return;
+    }
+    if (s.anyWritten)
+        s.sendCells();
+    if (s.cursorMoved) {
+        // A written last column leaves the cursor at the start of the next row, as the console's
+        // own wrap would.
+        const bool wrapped = s.cursorX >= consoleColumns;
+        const COORD at{static_cast<SHORT>(s.origin.X + (wrapped ? 0 : s.cursorX)),
+                       static_cast<SHORT>(s.origin.Y + s.cursorY + (wrapped ? 1 : 0))};
+        SetConsoleCursorPosition(s.output, at);
+        s.cursorMoved = false;
+    }
+    // The console's echo of a typed line takes the attribute in effect.
+    if (s.attribute != s.shownAttribute) {
+        SetConsoleTextAttribute(s.output, s.attribute);
+        s.shownAttribute = s.attribute;
+    }
+}
+
+// After a read the console's echo has moved its cursor; the next write goes where it now stands.
+void Console::State::followConsoleCursor() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!outputIsConsole || !GetConsoleScreenBufferInfo(output, &info))
+        return;
+    cursorX = info.dwCursorPosition.X - origin.X;
+    cursorY = info.dwCursorPosition.Y - origin.Y;
+    if (cursorX < 0)
+        cursorX = 0;
+    if (cursorY < 0)
+        cursorY = 0;
+    cursorMoved = false;
+}
+
+void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
+    Restorer& r = restorer();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.closing)
+        return;
+    if (!r.keyboardModeChanged) {
+        DWORD found = 0;
+        if (!GetConsoleMode(handle, &found))
+            return;
+        if (found == mode)
+            return;
+        r.keyboard = handle;
+        r.keyboardMode = found;
+        r.keyboardModeChanged = true;
+    }
+    SetConsoleMode(handle, mode);
+}
+
+// One line through the console's own line editing and echo. A line that starts with Ctrl-Z
+// ends the input, as it does for any console program.
+bool Console::State::readConsoleLine() {
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    if ((mode & lineModes) != lineModes)
+        changeKeyboardMode(input, mode | lineModes);
+    std::array<wchar_t, 1024> line;
+    DWORD count = 0;
+    if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) ||
+        count == 0) {
+        awaitEndIfClosing();
+        return false;
+    }
+    awaitEndIfClosing();
+    if (atLineStart && line[0] == endOfInputMark)
+        return false;
+    // A line longer than the buffer comes in several reads.
+    atLineStart = line[count - 1] == L'\n';
+    appendWideAsUtf8(words, line.data(), static_cast<int>(count));
+    return true;
+}
+
+bool Console::State::fillWords() {
+    if (inputEnded)
+        return false;
+    if (wordsPos == words.size()) {
+        words.clear();
+        wordsPos = 0;
+    }
+    if (inputIsConsole) {
+        if (!readConsoleLine())
+            inputEnded = true;
+        return !inputEnded;
+    }
+    char buffer[4096];
+    DWORD count = 0;
+    // A pipe reports its end as an error, a file as a read of nothing.
+    if (!ReadFile(input, buffer, sizeof buffer, &count, nullptr) || count == 0) {
+        inputEnded = true;
+        return false;
+    }
+    words.append(buffer, count);
+    return true;
+}
+
+std::string Console::readWord() {
+    sendPending();
+    State& s = *state;
+    std::string word;
+    for (;;) {
+        while (s.wordsPos < s.words.size() && isWordSpace(s.words[s.wordsPos]))
+            ++s.wordsPos;
+        if (s.wordsPos < s.words.size())
+            break;
+        if (!s.fillWords()) {
+            s.followConsoleCursor();
+            return word;
+        }
+    }
+    for (;;) {
+        std::size_t end = s.wordsPos;
+        while (end < s.words.size() && !isWordSpace(s.words[end]))
+            ++end;
+        word.append(s.words, s.wordsPos, end - s.wordsPos);
+        s.wordsPos = end;
+        if (end < s.words.size() || !s.fillWords())
+            break;
+    }
+    s.followConsoleCursor();
+    return word;
+}
+
+// The console keyboard: standard input when it is the console, else the console's own input,
+// which is there even when standard input comes from a file or a pipe.
+HANDLE Console::State::keyboardHandle() {
+    if (!keyboardOpened) {
+        keyboardOpened = true;
+        if (inputIsConsole) {
+            keyboard = input;
+        } else {
+            HANDLE opened =
+                CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            keyboard = opened == INVALID_HANDLE_VALUE ? nullptr : opened;
+        }
+    }
+    return keyboard;
+}
+
+// The code of a key-down event, 0 for an event that is no key press of its own.
+int Console::State::keyFromEvent(const INPUT_RECORD& event) {
+    if (event.EventType != KEY_EVENT)
+        return 0;
+    const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+    const wchar_t typed = key.uChar.UnicodeChar;
+    if (!key.bKeyDown) {
+        // A character entered as Alt and digits on the number pad arrives as Alt is released.
+        return key.wVirtualKeyCode == VK_MENU && typed != 0 ? codePage437Code(typed) : 0;
+    }
+    // The second half of a character outside the Basic Multilingual Plane.
+    if (typed >= 0xDC00 && typed <= 0xDFFF)
+        return 0;
+    int code;
+    if (typed != 0)
+        code = codePage437Code(typed);
+    else if (isModifierKey(key.wVirtualKeyCode) || isAltCodeKey(key))
+        return 0;
+    else
+        code = specialKey;
+    // A key held down reports its repeats in one event; each is a press.
+    repeatedKey = code;
+    repeatsLeft = key.wRepeatCount > 1 ? key.wRepeatCount - 1 : 0;
+    return code;
+}
+
+int Console::readKey() {
+    sendPending();
+    State& s = *state;
+    if (s.repeatsLeft > 0) {
+        --s.repeatsLeft;
+        return s.repeatedKey;
+    }
+    HANDLE keyboard = s.keyboardHandle();
+    if (keyboard == nullptr)
+        return unknown;
+    DWORD mode = 0;
+    if (!GetConsoleMode(keyboard, &mode))
+        return unknown;
+    // Ctrl-C stays a signal, so that it ends the game from a key wait too.
+    if (!(mode & ENABLE_PROCESSED_INPUT))
+        s.changeKeyboardMode(keyboard, mode | ENABLE_PROCESSED_INPUT);
+    for (;;) {
+        INPUT_RECORD event;
+        DWORD count = 0;
+        if (!ReadConsoleInputW(keyboard, &event, 1, &count) || count == 0) {
+            awaitEndIfClosing();
+            return unknown;
+        }
+        if (const int code = s.keyFromEvent(event); code != 0)
+            return code;
+    }
+}
+
+void Console::waitForKey() {
+    // Every key press yields a non-zero code, so every press ends the wait.
+    readKey();
+}
+
+void Console::restore() {
+    setAttribute(defaultAttribute);
+    sendPending();
+    Restorer& r = restorer();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.closing)
+        return;
+    State& s = *state;
+    if (!s.outputIsConsole) {
+        if (s.textColumn != 0)
+            s.text += "\r\n";
+        s.textColumn = 0;
+        s.sendText();
+    }
+    r.giveBack();
+    s.shownAttribute = defaultAttribute;
+    s.followConsoleCursor();
+}

@@ -1,0 +1,263 @@
+// The Windows console layer on a real console: what it writes is read back from the console's
+// buffer, and key presses and typed lines are put into the console's input as the keyboard would.
+
+#include "screen/CodePage437.h"
+#include "screen/Console.h"
+#include "tests/windows/FreshConsole.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+HANDLE consoleOutput() {
+    return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+HANDLE consoleInput() {
+    return GetStdHandle(STD_INPUT_HANDLE);
+}
+
+CHAR_INFO shown(int x, int y) {
+    CHAR_INFO cell{};
+    SMALL_RECT region{static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(x),
+                      static_cast<SHORT>(y)};
+    ReadConsoleOutputW(consoleOutput(), &cell, COORD{1, 1}, COORD{0, 0}, &region);
+    return cell;
+}
+
+std::wstring shownText(int x, int y, int length) {
+    std::wstring text;
+    for (int i = 0; i < length; ++i)
+        text.push_back(shown(x + i, y).Char.UnicodeChar);
+    return text;
+}
+
+CONSOLE_SCREEN_BUFFER_INFO bufferInfo() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(consoleOutput(), &info);
+    return info;
+}
+
+INPUT_RECORD keyEvent(bool down, wchar_t typed, WORD virtualKey, DWORD modifiers = 0,
+                      WORD repeats = 1) {
+    INPUT_RECORD event{};
+    event.EventType = KEY_EVENT;
+    event.Event.KeyEvent.bKeyDown = down;
+    event.Event.KeyEvent.wRepeatCount = repeats;
+    event.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+    event.Event.KeyEvent.uChar.UnicodeChar = typed;
+    event.Event.KeyEvent.dwControlKeyState = modifiers;
+    return event;
+}
+
+INPUT_RECORD down(wchar_t typed, WORD virtualKey = 0, DWORD modifiers = 0, WORD repeats = 1) {
+    return keyEvent(true, typed, virtualKey, modifiers, repeats);
+}
+INPUT_RECORD up(wchar_t typed, WORD virtualKey = 0, DWORD modifiers = 0) {
+    return keyEvent(false, typed, virtualKey, modifiers);
+}
+
+void press(const std::vector<INPUT_RECORD>& events) {
+    DWORD written = 0;
+    WriteConsoleInputW(consoleInput(), events.data(), static_cast<DWORD>(events.size()), &written);
+}
+
+// A typed line as the keyboard gives it: a press and a release per character.
+void typeLine(const std::wstring& line) {
+    std::vector<INPUT_RECORD> events;
+    for (wchar_t c : line + L"\r") {
+        const WORD key = c == L'\r' ? VK_RETURN : 0;
+        events.push_back(down(c, key));
+        events.push_back(up(c, key));
+    }
+    press(events);
+}
+
+void writeText(Console& console, const std::string& text) {
+    for (char c : text)
+        console.write(static_cast<std::uint8_t>(c));
+}
+
+class WindowsConsole : public testing::Test {
+protected:
+    void SetUp() override { FlushConsoleInputBuffer(consoleInput()); }
+
+    Console& console = Console::standardOutput();
+};
+
+TEST_F(WindowsConsole, EveryCodeShowsItsCodePage437GlyphAndWrapsAfterColumn79) {
+    console.setCursor(0, 4);
+    console.setAttribute(240);
+    for (int code = 0; code < 256; ++code)
+        console.write(static_cast<std::uint8_t>(code));
+    console.sendPending();
+    for (int code = 0; code < 256; ++code) {
+        const CHAR_INFO cell = shown(code % 80, 4 + code / 80);
+        const char32_t glyph = codePage437Glyph(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(static_cast<char32_t>(cell.Char.UnicodeChar), glyph) << "code " << code;
+        // A blank's foreground cannot be seen; its background can.
+        if (glyph == U' ' || glyph == 0x00A0)
+            EXPECT_EQ(cell.Attributes & 0xF0, 0xF0) << "code " << code;
+        else
+            EXPECT_EQ(cell.Attributes, 240) << "code " << code;
+    }
+}
+
+TEST_F(WindowsConsole, CellsGoOutOnlyWhenSentAndOnlyThoseWritten) {
+    // Text the console shows of its own, as an echoed line is.
+    DWORD done = 0;
+    WriteConsoleOutputCharacterW(consoleOutput(), L"ZZ", 2, COORD{11, 10}, &done);
+    console.setCursor(10, 10);
+    console.setAttribute(12);
+    console.write('a');
+    console.setCursor(13, 10);
+    console.write('b');
+    console.setCursor(10, 11);
+    writeText(console, "cdef");
+    EXPECT_EQ(shownText(10, 10, 4), L" ZZ ");
+    EXPECT_EQ(shownText(10, 11, 4), L"    ");
+
+    console.sendPending();
+    EXPECT_EQ(shownText(10, 10, 4), L"aZZb");
+    EXPECT_EQ(shownText(10, 11, 4), L"cdef");
+    EXPECT_EQ(shown(13, 10).Attributes, 12);
+}
+
+TEST_F(WindowsConsole, AfterASendTheCursorAndAttributeAreThoseOfTheNextCharacter) {
+    struct Case {
+        int x, y;
+        std::string text;
+        COORD cursor;
+    };
+    const Case cases[] = {
+        {37, 23, "", {37, 23}},
+        {0, 20, "What?", {5, 20}},
+        {78, 2, "ab", {0, 3}}, // the last column written: the console's wrap
+    };
+    for (const Case& c : cases) {
+        console.setCursor(c.x, c.y);
+        console.setAttribute(241);
+        writeText(console, c.text);
+        console.sendPending();
+        const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+        EXPECT_EQ(info.dwCursorPosition.X, c.cursor.X) << c.text;
+        EXPECT_EQ(info.dwCursorPosition.Y, c.cursor.Y) << c.text;
+        // Typed text is echoed in it.
+        EXPECT_EQ(info.wAttributes, 241) << c.text;
+    }
+}
+
+TEST_F(WindowsConsole, RestoreSendsWhatIsPendingAndLeavesAttribute7OnALineOfItsOwn) {
+    console.setCursor(10, 12);
+    console.setAttribute(240);
+    console.write('x');
+    console.restore();
+    console.restore();
+    EXPECT_EQ(shown(10, 12).Char.UnicodeChar, L'x');
+    const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+    EXPECT_EQ(info.wAttributes, 7);
+    EXPECT_EQ(info.dwCursorPosition.X, 0);
+    EXPECT_EQ(info.dwCursorPosition.Y, 13);
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<INPUT_RECORD> events;
+    std::vector<int> codes;
+};
+
+void PrintTo(const KeyCase& keys, std::ostream* out) {
+    *out << keys.name;
+}
+
+class WindowsKeys : public WindowsConsole, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WindowsKeys, OneCodePerPress) {
+    press(GetParam().events);
+    // A key after them shows that nothing of theirs is left over.
+    press({down(L'!', '1', SHIFT_PRESSED)});
+    for (int code : GetParam().codes)
+        EXPECT_EQ(console.readKey(), code);
+    EXPECT_EQ(console.readKey(), '!');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, WindowsKeys,
+    testing::Values(
+        KeyCase{"Letter", {down(L'a', 'A'), up(L'a', 'A')}, {'a'}},
+        KeyCase{"ShiftAloneIsSkipped",
+                {down(0, VK_SHIFT, SHIFT_PRESSED), down(L'A', 'A', SHIFT_PRESSED), up(0, VK_SHIFT)},
+                {'A'}},
+        KeyCase{"CursorKeyGives224Once",
+                {down(0, VK_LEFT, ENHANCED_KEY), up(0, VK_LEFT, ENHANCED_KEY), down(L'b', 'B')},
+                {224, 'b'}},
+        KeyCase{"FunctionKeyGives224", {down(0, VK_F1)}, {224}},
+        KeyCase{"ReleasesFocusAndMouseAreSkipped",
+                {[] {
+                     INPUT_RECORD focus{};
+                     focus.EventType = FOCUS_EVENT;
+                     return focus;
+                 }(),
+                 [] {
+                     INPUT_RECORD mouse{};
+                     mouse.EventType = MOUSE_EVENT;
+                     return mouse;
+                 }(),
+                 up(L'q', 'Q'), down(L'r', 'R')},
+                {'r'}},
+        KeyCase{"HeldKeyRepeats", {down(L'x', 'X', 0, 3)}, {'x', 'x', 'x'}},
+        KeyCase{"AccentedLetterGivesItsCodePage437Code", {down(L'\u00E9', 0)}, {130}},
+        KeyCase{"CharacterOutsideTheCodePageStillCounts", {down(L'\u20AC', 0)}, {'?'}},
+        KeyCase{"AltCodeIsOnePress",
+                {down(0, VK_MENU, LEFT_ALT_PRESSED), down(0, VK_NUMPAD1, LEFT_ALT_PRESSED),
+                 up(0, VK_NUMPAD1, LEFT_ALT_PRESSED), down(0, VK_NUMPAD3, LEFT_ALT_PRESSED),
+                 up(0, VK_NUMPAD3, LEFT_ALT_PRESSED), down(0, VK_NUMPAD0, LEFT_ALT_PRESSED),
+                 up(0, VK_NUMPAD0, LEFT_ALT_PRESSED), up(L'\u00E9', VK_MENU)},
+                {130}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsConsole, KeyWithoutCharacterEndsExactlyOneWait) {
+    press({down(0, VK_DOWN, ENHANCED_KEY), up(0, VK_DOWN, ENHANCED_KEY), down(L'z', 'Z')});
+    console.waitForKey();
+    EXPECT_EQ(console.readKey(), 'z');
+}
+
+// Input ends for good here, so this comes last among the reading tests.
+TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrlZ) {
+    console.setCursor(0, 23);
+    console.setAttribute(240);
+    writeText(console, "Q? ");
+    // Longer than one read of the console, and the second read starts with a Ctrl-Z that is
+    // not at the start of a line.
+    const std::wstring longWord = std::wstring(1022, L'w') + L"\x1az";
+    typeLine(L"  A 10");
+    typeLine(L" \t ");
+    typeLine(L"k " + longWord);
+    typeLine(L"\x1a");
+
+    EXPECT_EQ(console.readWord(), "A");
+    EXPECT_EQ(shownText(0, 23, 9), L"Q?   A 10");
+    EXPECT_EQ(shown(5, 23).Attributes, 240);
+    EXPECT_EQ(console.readWord(), "10");
+    EXPECT_EQ(console.readWord(), "k");
+    EXPECT_EQ(console.readWord(), std::string(1022, 'w') + "\x1az");
+    EXPECT_EQ(console.readWord(), "");
+    EXPECT_EQ(console.readWord(), "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!freshconsole::isInside())
+        return freshconsole::runInside();
+    // Output and input go to this console; the test's own report still goes to the runner.
+    auto open = [](const wchar_t* name) {
+        return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    SetStdHandle(STD_OUTPUT_HANDLE, open(L"CONOUT$"));
+    SetStdHandle(STD_INPUT_HANDLE, open(L"CONIN$"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// A test program of the Windows console runs in a console of its own: a test runner gives it
+// pipes and, under Wine, no console at all. The first run starts the program again in a new
+// console without a window, sharing standard output and error with it; that second run holds the
+// tests.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace freshconsole {
+
+// True in the run that has a console of its own.
+bool isInside();
+
+// Starts this program again, with the same arguments, in a new console; returns its exit status.
+int runInside();
+
+} // namespace freshconsole

@@ -1,0 +1,110 @@
+// The Windows console layer with standard input a pipe and standard output a file, as when the
+// game is run with its input or output redirected: words come from the pipe, key presses still
+// from the console's keyboard, and what is shown is written to the file as text.
+
+#include "screen/Console.h"
+#include "tests/windows/FreshConsole.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+HANDLE typedInput = nullptr; // the writing end of standard input
+std::wstring shownPath;      // standard output
+
+std::string shownSoFar() {
+    HANDLE file = CreateFileW(shownPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string text;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+        text.append(buffer, count);
+    CloseHandle(file);
+    return text;
+}
+
+void type(const std::string& text) {
+    DWORD written = 0;
+    WriteFile(typedInput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+TEST(RedirectedConsole, ShownCellsBecomeUtf8TextWithALinePerRow) {
+    Console& console = Console::standardOutput();
+    const std::size_t before = shownSoFar().size();
+    console.setCursor(0, 0);
+    console.setAttribute(240);
+    for (int x = 0; x < 80; ++x)
+        console.write(196);
+    for (char c : std::string("10 \x03\x06"))
+        console.write(static_cast<std::uint8_t>(c));
+    console.setCursor(0, 23);
+    console.write('Q');
+    EXPECT_EQ(shownSoFar().size(), before) << "written before it was sent";
+    console.restore();
+
+    std::string row;
+    for (int x = 0; x < 80; ++x)
+        row += "\u2500";
+    EXPECT_EQ(shownSoFar().substr(before), row + "\r\n10 \u2665\u2660\r\nQ\r\n");
+}
+
+TEST(RedirectedConsole, KeysStillComeFromTheConsoleKeyboard) {
+    HANDLE keyboard =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    INPUT_RECORD press{};
+    press.EventType = KEY_EVENT;
+    press.Event.KeyEvent.bKeyDown = TRUE;
+    press.Event.KeyEvent.wRepeatCount = 1;
+    press.Event.KeyEvent.uChar.UnicodeChar = L'k';
+    DWORD written = 0;
+    WriteConsoleInputW(keyboard, &press, 1, &written);
+    EXPECT_EQ(Console::standardOutput().readKey(), 'k');
+    CloseHandle(keyboard);
+}
+
+// Input ends for good here, so this comes last.
+TEST(RedirectedConsole, WordsRunAcrossReadsAndEndWithTheInput) {
+    Console& console = Console::standardOutput();
+    // The second half of "10" comes later, in a read of its own.
+    std::thread typist([] {
+        type("  A 1");
+        Sleep(100);
+        type("0\n\n \t\n  K");
+        CloseHandle(typedInput);
+    });
+    EXPECT_EQ(console.readWord(), "A");
+    EXPECT_EQ(console.readWord(), "10");
+    EXPECT_EQ(console.readWord(), "K");
+    EXPECT_EQ(console.readWord(), "");
+    EXPECT_EQ(console.readWord(), "");
+    typist.join();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!freshconsole::isInside())
+        return freshconsole::runInside();
+    HANDLE readEnd = nullptr;
+    CreatePipe(&readEnd, &typedInput, nullptr, 0);
+    SetStdHandle(STD_INPUT_HANDLE, readEnd);
+
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"ask", 0, path);
+    shownPath = path;
+    SetStdHandle(STD_OUTPUT_HANDLE,
+                 CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    CloseHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+    DeleteFileW(path);
+    return status;
+}
