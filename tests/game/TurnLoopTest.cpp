@@ -1,0 +1,392 @@
+// The turn loop on tables arranged by hand, played through the scripted console: each scenario
+// deals chosen cards, types chosen words and plays until the game is over, then checks the hands,
+// the books, every question and message in order, and the final table and result on the console.
+// Where the computer moves, its hand holds one rank only, so its request is forced.
+
+#include "game/Game.h"
+#include "tests/support/ScriptedConsole.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t tableAttribute = 240;
+constexpr std::uint8_t cornerGlyph = 218; // the top-left corner of a card's box
+constexpr const char* suitLetters = "SCHD";
+
+std::string ask(const std::string& word) {
+    return "ask: What card would you like to ask for? -> " + word;
+}
+
+std::string key(const std::string& message) {
+    return "key: " + message;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> all;
+    for (std::string word; in >> word;)
+        all.push_back(word);
+    return all;
+}
+
+// "10H" is the ten of hearts, "AS" the ace of spades.
+std::pair<Rank, Suit> cardCode(const std::string& code) {
+    const std::string rank = code.substr(0, code.size() - 1);
+    const Suit suit = static_cast<Suit>(std::string(suitLetters).find(code.back()));
+    static const std::map<std::string, Rank> named = {{"A", 1}, {"J", 11}, {"Q", 12}, {"K", 13}};
+    const auto face = named.find(rank);
+    return {face != named.end() ? face->second : std::stoi(rank), suit};
+}
+
+std::string codeOf(const Card& card) {
+    return card.name() + suitLetters[card.suit()];
+}
+
+// Card codes in rank and suit order, so that hands compare whatever order equal ranks are in.
+std::string sortedCodes(std::vector<std::pair<Rank, Suit>> cards) {
+    std::sort(cards.begin(), cards.end());
+    std::string text;
+    for (const auto& [rank, suit] : cards) {
+        const Card card(rank, suit);
+        text += (text.empty() ? "" : " ") + codeOf(card);
+    }
+    return text;
+}
+
+std::string sortedCodes(const std::string& codes) {
+    std::vector<std::pair<Rank, Suit>> cards;
+    for (const std::string& code : words(codes))
+        cards.push_back(cardCode(code));
+    return sortedCodes(cards);
+}
+
+std::string handCodes(const CardPile& hand) {
+    std::vector<std::pair<Rank, Suit>> cards;
+    for (int i = 0; i < hand.cardCount(); ++i)
+        cards.emplace_back(hand.cardAt(i)->rank(), hand.cardAt(i)->suit());
+    return sortedCodes(cards);
+}
+
+// The deck from its top card down.
+std::string deckCodes(const CardPile& deck) {
+    std::string text;
+    for (int i = deck.cardCount() - 1; i >= 0; --i)
+        text += (text.empty() ? "" : " ") + codeOf(*deck.cardAt(i));
+    return text;
+}
+
+int boxesOnRow(const scripted::Record& shown, int row) {
+    int count = 0;
+    for (int x = 0; x < scripted::Record::columns; ++x)
+        if (shown.cells[row][x].character == cornerGlyph)
+            ++count;
+    return count;
+}
+
+// The ranks of the person's hand as the console shows them, left to right.
+std::string shownFaces(const scripted::Record& shown) {
+    std::string text;
+    for (int x = 0; x < scripted::Record::columns && shown.cells[1][x].character == cornerGlyph;
+         x += 3) {
+        const char glyph = static_cast<char>(shown.cells[2][x + 1].character);
+        text +=
+            (text.empty() ? "" : " ") + (glyph == '1' ? std::string("10") : std::string(1, glyph));
+    }
+    return text;
+}
+
+std::string handNames(const CardPile& hand) {
+    std::string text;
+    for (int i = 0; i < hand.cardCount(); ++i)
+        text += (text.empty() ? "" : " ") + hand.cardAt(i)->name();
+    return text;
+}
+
+struct Scenario {
+    const char* name;
+    bool quitCommand = true;
+    int turn = Game::playerSide; // who moves first
+    // Card codes; the deck from its top card down.
+    const char* player = "";
+    const char* computer = "";
+    const char* deck = "";
+    int playerBooks = 0, computerBooks = 0;
+    const char* typed = "";
+    std::vector<std::string> transcript;
+    const char* playerAfter = "";
+    const char* computerAfter = "";
+    const char* deckAfter = "";
+    int playerBooksAfter = 0, computerBooksAfter = 0;
+    const char* result = "Tie game!";
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+const std::string drewA = "Drew a ";
+const std::string fromDeck = " from the deck...";
+const std::string goAgain = "That's the card you asked for, so go again...";
+const std::string computerDraws = "Computer drawing a card from the deck...";
+const std::string deckEmpty = "The deck is empty...";
+
+const Scenario scenarios[] = {
+    {.name = "HandOverOfSeveralCardsShowsNoMessageAndThePersonGoesAgain",
+     .player = "5S 9H",
+     .computer = "5C 5H KD",
+     .deck = "2S 3S",
+     .typed = "5",
+     .transcript = {ask("5"), ask("")},
+     .playerAfter = "5S 5C 5H 9H",
+     .computerAfter = "KD",
+     .deckAfter = "2S 3S"},
+    {.name = "DrawingTheAskedRankGoesAgain",
+     .player = "7S 9H",
+     .computer = "KD",
+     .deck = "7C 2S",
+     .typed = "7",
+     .transcript = {ask("7"), key(drewA + "7" + fromDeck), key(goAgain), ask("")},
+     .playerAfter = "7S 7C 9H",
+     .computerAfter = "KD",
+     .deckAfter = "2S"},
+    {.name = "DrawingAnotherRankPassesTheTurnAndTheComputerAsksForTens",
+     .player = "7S",
+     .computer = "10D",
+     .deck = "3C 2S 4H",
+     .typed = "7",
+     .transcript = {ask("7"), key(drewA + "3" + fromDeck), key("Computer asks for 10s..."),
+                    key(computerDraws), ask("")},
+     .playerAfter = "3C 7S",
+     .computerAfter = "2S 10D",
+     .deckAfter = "4H"},
+    {.name = "ComputerDrawingItsAskedRankGoesAgain",
+     .turn = Game::computerSide,
+     .player = "7S",
+     .computer = "KD",
+     .deck = "KS 2H 4H",
+     .transcript = {key("Computer asks for Ks..."), key(computerDraws),
+                    key("Computer drew a K from the deck.  Going again..."),
+                    key("Computer asks for Ks..."), key(computerDraws), ask("")},
+     .playerAfter = "7S",
+     .computerAfter = "2H KS KD",
+     .deckAfter = "4H"},
+    {.name = "BookLaidFromTheDrawnCardThenTheComputerMoves",
+     .player = "4S 4C 4H 9D",
+     .computer = "KD",
+     .deck = "4D 2S 3S",
+     .typed = "9",
+     .transcript = {ask("9"), key(drewA + "4" + fromDeck), key("Computer asks for Ks..."),
+                    key(computerDraws), ask("")},
+     .playerAfter = "9D",
+     .computerAfter = "2S KD",
+     .deckAfter = "3S",
+     .playerBooksAfter = 1,
+     .result = "Player wins!"},
+    {.name = "BookThatEmptiesTheHandEndsTheGame",
+     .player = "8S 8C 8H",
+     .computer = "8D KD",
+     .deck = "2S",
+     .typed = "8 5",
+     .transcript = {ask("8")},
+     .computerAfter = "KD",
+     .deckAfter = "2S",
+     .playerBooksAfter = 1,
+     .result = "Player wins!"},
+    {.name = "ComputerTakingThePersonsLastCardsEndsTheGame",
+     .turn = Game::computerSide,
+     .player = "QH QD",
+     .computer = "QS",
+     .deck = "2S",
+     .computerBooks = 2,
+     .transcript = {key("Computer asks for Qs...")},
+     .computerAfter = "QS QH QD",
+     .deckAfter = "2S",
+     .computerBooksAfter = 2,
+     .result = "Computer wins!"},
+    {.name = "LowerCaseLettersFoldAndOtherWordsBringTheQuestionBack",
+     .player = "AS JS QS KS 10S",
+     .computer = "AH JH QH KH 10H 2D",
+     .deck = "3S",
+     .typed = "1 t queen T 1O q k\na\tj 10",
+     .transcript = {ask("1"), ask("t"), ask("queen"), ask("T"), ask("1O"), ask("q"), ask("k"),
+                    ask("a"), ask("j"), ask("10"), ask("")},
+     .playerAfter = "AS AH JS JH QS QH KS KH 10S 10H",
+     .computerAfter = "2D",
+     .deckAfter = "3S"},
+    {.name = "LowerCaseXQuits",
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "x 5",
+     .transcript = {ask("x")},
+     .playerAfter = "5S",
+     .computerAfter = "KD",
+     .deckAfter = "2S"},
+    {.name = "UpperCaseXQuitsWithTheScoresAsTheyStand",
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .playerBooks = 1,
+     .typed = "X 5",
+     .transcript = {ask("X")},
+     .playerAfter = "5S",
+     .computerAfter = "KD",
+     .deckAfter = "2S",
+     .playerBooksAfter = 1,
+     .result = "Player wins!"},
+    {.name = "WithoutTheQuitCommandXNamesNoCardAndLettersStillFold",
+     .quitCommand = false,
+     .player = "5S QS",
+     .computer = "QH 9D",
+     .deck = "2S",
+     .typed = "x X q",
+     .transcript = {ask("x"), ask("X"), ask("q"), ask("")},
+     .playerAfter = "5S QS QH",
+     .computerAfter = "9D",
+     .deckAfter = "2S"},
+    {.name = "EmptyDeckPassesTheTurnOnBothSides",
+     .player = "5S 9D",
+     .computer = "KD",
+     .typed = "5",
+     .transcript = {ask("5"), key(deckEmpty), key("Computer asks for Ks..."), key(deckEmpty),
+                    ask("")},
+     .playerAfter = "5S 9D",
+     .computerAfter = "KD"},
+    {.name = "EmptyDeckStillLaysTheBookOfTheRankAskedFor",
+     .turn = Game::computerSide,
+     .player = "5S",
+     .computer = "KS KC KH KD",
+     .transcript = {key("Computer asks for Ks..."), key(deckEmpty)},
+     .playerAfter = "5S",
+     .computerBooksAfter = 1,
+     .result = "Computer wins!"},
+    {.name = "EndOfInputEndsTheGame",
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .transcript = {ask("")},
+     .playerAfter = "5S",
+     .computerAfter = "KD",
+     .deckAfter = "2S"},
+    {.name = "EndOfInputEndsTheGameWithoutTheQuitCommand",
+     .quitCommand = false,
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "t",
+     .transcript = {ask("t"), ask("")},
+     .playerAfter = "5S",
+     .computerAfter = "KD",
+     .deckAfter = "2S"},
+};
+
+class TurnLoop : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override { scripted::reset(); }
+
+    // Takes every card out of the deck and deals the table by hand; cards the table does not name
+    // stay out of play.
+    void arrange(const Scenario& scenario) {
+        game = std::make_unique<Game>(scenario.quitCommand);
+        while (std::unique_ptr<Card> card = game->deck().drawTop())
+            outOfPlay[{card->rank(), card->suit()}] = std::move(card);
+        give(game->player().hand(), words(scenario.player));
+        give(game->computer().hand(), words(scenario.computer));
+        std::vector<std::string> deck = words(scenario.deck);
+        std::reverse(deck.begin(), deck.end()); // the first card named ends on top
+        give(game->deck(), deck);
+        for (int i = 0; i < scenario.playerBooks; ++i)
+            game->player().addBook();
+        for (int i = 0; i < scenario.computerBooks; ++i)
+            game->computer().addBook();
+        game->setTurn(scenario.turn);
+        game->screen().setBaseAttribute(tableAttribute);
+    }
+
+    void give(CardPile& pile, const std::vector<std::string>& codes) {
+        for (const std::string& code : codes) {
+            auto card = outOfPlay.find(cardCode(code));
+            ASSERT_NE(card, outOfPlay.end()) << code << " named twice";
+            pile.add(std::move(card->second));
+            outOfPlay.erase(card);
+        }
+    }
+
+    std::unique_ptr<Game> game;
+    std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> outOfPlay;
+};
+
+TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
+    const Scenario& scenario = GetParam();
+    arrange(scenario);
+    scripted::type(scenario.typed);
+    scripted::pressKeys(static_cast<int>(
+        std::count_if(scenario.transcript.begin(), scenario.transcript.end(),
+                      [](const std::string& line) { return line.rfind("key: ", 0) == 0; })));
+
+    // Far more turns than any scenario needs: a loop that never ends fails here, not by a hang.
+    for (int turns = 0; turns < 20 && !game->isOver(); ++turns)
+        game->playTurn();
+    ASSERT_TRUE(game->isOver());
+    game->showResult();
+
+    const scripted::Record& shown = scripted::record();
+    EXPECT_EQ(shown.transcript, scenario.transcript);
+    EXPECT_EQ(shown.readsAfterEnd, 0);
+    EXPECT_EQ(handCodes(game->player().hand()), sortedCodes(scenario.playerAfter));
+    EXPECT_EQ(handCodes(game->computer().hand()), sortedCodes(scenario.computerAfter));
+    EXPECT_EQ(deckCodes(game->deck()), scenario.deckAfter);
+    EXPECT_EQ(game->player().books(), scenario.playerBooksAfter);
+    EXPECT_EQ(game->computer().books(), scenario.computerBooksAfter);
+
+    // The console: the final table, with the result line under it and nothing awaited after it.
+    EXPECT_EQ(shownFaces(shown), handNames(game->player().hand()));
+    EXPECT_EQ(boxesOnRow(shown, 9), game->computer().hand().cardCount());
+    EXPECT_EQ(boxesOnRow(shown, 16), game->deck().cardCount());
+    EXPECT_EQ(shown.row(0),
+              "Player's Hand:                Score: " + std::to_string(scenario.playerBooksAfter));
+    EXPECT_EQ(shown.row(8), "Computer's Hand:              Score: " +
+                                std::to_string(scenario.computerBooksAfter));
+    EXPECT_EQ(shown.row(23), scenario.result);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(shown.cells[23][x].attribute, tableAttribute) << "column " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoop, ::testing::ValuesIn(scenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The result covers 30 columns of row 23 whatever was there, and ends the game without a key wait.
+TEST(ResultLine, FillsThirtyColumnsAndWaitsForNoKey) {
+    const struct {
+        int playerBooks, computerBooks;
+        std::string result;
+    } outcomes[] = {{3, 1, "Player wins!"}, {1, 3, "Computer wins!"}, {2, 2, "Tie game!"}};
+    for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(outcome.result);
+        scripted::reset();
+        auto game = std::make_unique<Game>(true);
+        for (int i = 0; i < outcome.playerBooks; ++i)
+            game->player().addBook();
+        for (int i = 0; i < outcome.computerBooks; ++i)
+            game->computer().addBook();
+        game->screen().putText(std::string(80, '#'), 0, 23, 0);
+        scripted::pressKeys(1);
+        game->showResult();
+        const scripted::Record& shown = scripted::record();
+        EXPECT_EQ(shown.row(23), outcome.result + std::string(30 - outcome.result.size(), ' ') +
+                                     std::string(50, '#'));
+        EXPECT_EQ(shown.keyWaits, 0);
+        EXPECT_EQ(shown.wordReads, 0);
+    }
+}
+
+} // namespace
