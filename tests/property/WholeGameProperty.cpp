@@ -1,0 +1,191 @@
+// Whole games with seeded random input, checked after every turn: the person types requests read
+// off the hand (letters also in lower case), words that name no card, the quit letter, and stops
+// typing at random points; key presses come in random numbers. Every game is reproducible from its
+// seed and whether it has the quit command.
+
+#include "game/Game.h"
+#include "tests/support/ScriptedConsole.h"
+#include "tests/support/SeededStart.h"
+#include "tests/support/TableInvariants.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underSanitizer = true;
+#else
+constexpr bool underSanitizer = false;
+#endif
+#else
+constexpr bool underSanitizer = false;
+#endif
+
+// Thousands of games in the optimised build; fewer under the sanitizers, which run far slower.
+// They are played in shards, each with seeds of its own, so that the test runner can play the
+// shards side by side.
+constexpr int games = underSanitizer ? 1200 : 3000;
+constexpr int shards = 4;
+constexpr int openingHand = 7;
+
+const char* const rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+const char* const noCardWords[] = {"1",  "t",  "T", "queen",        "0",  "11", "10s", "ace", "Q.",
+                                   "k9", "JJ", "-", "\xe2\x99\xa0", "AA", "1O", "q!"};
+const char* const separators[] = {" ", "\n", "\t", "  ", " \n", "\r\n"};
+
+template <typename T, std::size_t n> const T& pick(std::mt19937& random, const T (&items)[n]) {
+    return items[std::uniform_int_distribution<std::size_t>(0, n - 1)(random)];
+}
+
+bool chance(std::mt19937& random, int inThousand) {
+    return std::uniform_int_distribution<int>(0, 999)(random) < inThousand;
+}
+
+bool holds(const CardPile& hand, const std::string& name) {
+    return hand.findByName(name) != nullptr;
+}
+
+enum class Ending { handEmptied, quit, endOfInput };
+
+// How the person picks a request. Peeking at the computer's hand steers the game: asking for what
+// it lacks draws every turn and runs the deck out, asking for what it holds empties hands fast.
+enum class Style { anyCard, drawing, taking };
+
+std::string request(std::mt19937& random, const CardPile& hand, const CardPile& computerHand,
+                    Style style) {
+    std::vector<std::string> names;
+    for (int i = 0; i < hand.cardCount(); ++i) {
+        const std::string name = hand.cardAt(i)->name();
+        const bool computerHolds = holds(computerHand, name);
+        if (style == Style::anyCard || (style == Style::drawing && !computerHolds) ||
+            (style == Style::taking && computerHolds))
+            names.push_back(name);
+    }
+    if (names.empty())
+        return request(random, hand, computerHand, Style::anyCard);
+    return names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
+}
+
+// What the person types before a turn: a few words that name no card, then a request, or the
+// quit letter, or nothing more at all. Returns how the turn is meant to end the game, if it is.
+bool typeTurn(std::mt19937& random, Game& game, Style style, bool quitCommand, Ending& ending) {
+    const CardPile& hand = game.player().hand();
+    std::string text;
+    const auto word = [&](const std::string& w) { text += w + pick(random, separators); };
+    const int wrong = std::uniform_int_distribution<int>(0, 3)(random) == 0
+                          ? std::uniform_int_distribution<int>(1, 4)(random)
+                          : 0;
+    for (int i = 0; i < wrong; ++i) {
+        if (chance(random, 500)) {
+            word(pick(random, noCardWords));
+        } else {
+            // A rank name the hand does not hold, or the quit letter where it is no command.
+            const std::string name = pick(random, rankNames);
+            if (!holds(hand, name))
+                word(name);
+            else if (!quitCommand)
+                word(chance(random, 500) ? "x" : "X");
+        }
+    }
+    bool ends = false;
+    if (chance(random, 6)) {
+        ending = Ending::endOfInput;
+        ends = true;
+    } else if (quitCommand && chance(random, 6)) {
+        word(chance(random, 500) ? "x" : "X");
+        ending = Ending::quit;
+        ends = true;
+    } else {
+        std::string name = request(random, hand, game.computer().hand(), style);
+        if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' && chance(random, 500))
+            name[0] = static_cast<char>(name[0] - 'A' + 'a');
+        word(name);
+    }
+    scripted::type(text);
+    return ends;
+}
+
+class WholeGames : public ::testing::TestWithParam<int> {};
+
+TEST_P(WholeGames, KeepEveryCardAndEveryRuleToTheEnd) {
+    constexpr int shardGames = games / shards;
+    std::mt19937 seeds(20261222 + GetParam());
+    int turnsPlayed = 0, longest = 0, emptied = 0, quits = 0, inputEnds = 0, tied = 0;
+    int emptyDeckTurns = 0, emptyDeckInOpeningDeal = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int g = 0; g < shardGames; ++g) {
+        const std::uint32_t seed = seeds();
+        const bool quitCommand = g % 2 == 0;
+        SCOPED_TRACE("shard " + std::to_string(GetParam()) + ", game " + std::to_string(g) +
+                     ", seed " + std::to_string(seed) + (quitCommand ? ", with" : ", without") +
+                     " the quit command");
+        scripted::reset();
+        auto game = std::make_unique<Game>(quitCommand);
+        std::mt19937 random(seed);
+        // One game in four starts from a bigger deal, to reach the empty deck.
+        const int handSize =
+            g % 4 == 3 ? std::uniform_int_distribution<int>(19, 26)(random) : openingHand;
+        startSeeded(*game, seed, handSize);
+        TableInvariants table(*game, quitCommand);
+        const Style style = static_cast<Style>(g % 3);
+        Ending ending = Ending::handEmptied;
+        bool stopped = false;
+        while (!game->isOver()) {
+            if (game->turn() == Game::playerSide && !stopped)
+                stopped = typeTurn(random, *game, style, quitCommand, ending);
+            if (game->deck().cardCount() == 0) {
+                ++emptyDeckTurns;
+                emptyDeckInOpeningDeal += handSize == openingHand;
+            }
+            scripted::pressKeys(std::uniform_int_distribution<int>(0, 3)(random));
+            const std::vector<std::string> faults = table.playTurn();
+            ASSERT_TRUE(faults.empty()) << "after turn " << table.turnsPlayed() << ":\n"
+                                        << ::testing::PrintToString(faults);
+        }
+        const std::vector<std::string> faults = table.showResult();
+        ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        // A game meant to stop by the quit letter or the end of input may end by an empty hand
+        // before the person is asked again; one that ends with cards in both hands must have
+        // been stopped.
+        const bool handEmpty =
+            game->player().hand().cardCount() == 0 || game->computer().hand().cardCount() == 0;
+        ASSERT_TRUE(handEmpty || stopped);
+        if (handEmpty)
+            ++emptied;
+        else if (ending == Ending::quit)
+            ++quits;
+        else
+            ++inputEnds;
+        tied += game->player().books() == game->computer().books();
+        turnsPlayed += table.turnsPlayed();
+        longest = std::max(longest, table.turnsPlayed());
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << shardGames << " games, " << turnsPlayed << " turns, longest " << longest
+              << " turns (bound " << TableInvariants::turnBound << "); " << emptied
+              << " ended by an empty hand, " << quits << " by the quit command, " << inputEnds
+              << " by the end of input; " << tied << " tied; " << emptyDeckTurns
+              << " turns with the deck empty (" << emptyDeckInOpeningDeal
+              << " after the opening deal); " << seconds << " s\n";
+    // The input must reach every way a game ends, or the run has checked less than it claims.
+    EXPECT_GT(emptied, shardGames / 2);
+    EXPECT_GT(quits, 0);
+    EXPECT_GT(inputEnds, 0);
+    EXPECT_GT(emptyDeckTurns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, WholeGames, ::testing::Range(0, shards));
+
+} // namespace
