@@ -1,0 +1,310 @@
+// The game on a pseudo-terminal given input no person means: huge words and lines, bytes that are
+// not text, blank lines, pastes, keys pasted at a key wait, and words from a pipe that ends. The
+// game must not crash, hang or paint outside its table, and it must play on by its rules.
+
+#include "tests/robustness/TableWatch.h"
+#include "tests/terminal/PtyTerminal.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = PtyTerminal::Milliseconds;
+
+constexpr Milliseconds promptly{3000};
+
+// A megabyte to take in, or a repaint of the whole table (some 3 KB to the terminal) for every
+// word that names no card; a build under the sanitizers takes about a millisecond a repaint.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr Milliseconds bulkInputBound{30000};
+#else
+constexpr Milliseconds bulkInputBound{10000};
+#endif
+constexpr int lastRow = 24;
+constexpr int resultWidth = 30;
+
+long millisecondsSince(Clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count());
+}
+
+PtyTerminal::Options game(bool inputFromPipe) {
+    PtyTerminal::Options options;
+    options.argv = {ASKCARDS_PROGRAM};
+    options.inputFromPipe = inputFromPipe;
+    return options;
+}
+
+void typeWords(PtyTerminal& terminal, const std::string& words, bool throughPipe) {
+    if (throughPipe)
+        terminal.writeInput(words);
+    else
+        terminal.send(words);
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+void expectExitedNormally(PtyTerminal& terminal) {
+    const auto status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+}
+
+std::string resultFor(const PtyTerminal& terminal) {
+    const int mine = std::stoi(terminal.text(37, 0, 2));
+    const int theirs = std::stoi(terminal.text(37, 8, 2));
+    std::string result = mine > theirs   ? "Player wins!"
+                         : mine < theirs ? "Computer wins!"
+                                         : "Tie game!";
+    result.resize(resultWidth, ' ');
+    return result;
+}
+
+// Every control code that the terminal's line discipline passes on as a character: its own
+// special characters (interrupt, suspend, erase, flow control and the rest) and the line end
+// are left out.
+std::string plainControlCodes(const termios& modes) {
+    const int specials[] = {VINTR, VQUIT, VERASE, VKILL,    VEOF,    VSTART, VSTOP,
+                            VSUSP, VEOL,  VEOL2,  VREPRINT, VWERASE, VLNEXT, VDISCARD};
+    std::string codes;
+    for (int code = 0; code < 0x20; ++code) {
+        bool special = code == '\n' || code == '\r';
+        for (int index : specials)
+            special = special || (modes.c_cc[index] != 0 && modes.c_cc[index] == code);
+        if (!special)
+            codes += static_cast<char>(code);
+    }
+    return codes;
+}
+
+struct BadInput {
+    const char* name;
+    std::string (*bytes)(const termios& modes);
+    bool throughPipe;
+    // Whether the bytes hold a word, which the game reads and asks again for; a blank line only
+    // moves the terminal's echo on.
+    bool holdsAWord;
+    Milliseconds bound; // for the question to come back
+};
+
+void PrintTo(const BadInput& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string megabyteWord(const termios&) {
+    return std::string(1 << 20, 'w') + "\n";
+}
+std::string tenThousandWords(const termios&) {
+    return repeated("zz ", 10000) + "\n";
+}
+std::string controlCodesAsTyped(const termios& modes) {
+    return "zz" + plainControlCodes(modes) + "zz\x7f \x1b \x7f\n";
+}
+std::string everyControlCode(const termios&) {
+    std::string codes(1, '\x7f');
+    for (int code = 0; code < 0x20; ++code)
+        codes += static_cast<char>(code);
+    return codes + "\n";
+}
+std::string nulBytes(const termios&) {
+    return std::string("\0\0zz\0 \0 q\0\n", 11);
+}
+std::string invalidUtf8(const termios&) {
+    return "\xff\xc3 \xc3\x28 \xa0\xa1 \xf0\x28\x8c\xbc \xed\xa0\x80 K\xcc\x81 \xff\n";
+}
+std::string escapeSequences(const termios&) {
+    return "\x1b[A\x1b[B \x1bOP \x1b[15~ \x1b[2J\x1b[H \x1b]0;title\x07 \x1b[31m \x1b\n";
+}
+std::string emptyLine(const termios&) {
+    return "\n";
+}
+std::string whiteSpace(const termios&) {
+    return "  \t   \t  \n";
+}
+std::string manyLines(const termios&) {
+    return repeated("zz\n1\nqueen\nT\n0\n\n", 50);
+}
+
+class BadInputAtTheQuestion : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
+    const BadInput& c = GetParam();
+    PtyTerminal terminal(game(c.throughPipe));
+    ASSERT_EQ(waitForRest(terminal, 0), Stop::Question) << terminal.screenText();
+    expectTableLabels(terminal);
+    const std::vector<std::string> picture = tablePicture(terminal);
+    const std::vector<std::string> ranks = handRanks(terminal);
+
+    const std::string bytes = c.bytes(terminal.initialModes());
+    std::size_t mark = terminal.bytesReceived();
+    const auto start = Clock::now();
+    typeWords(terminal, bytes, c.throughPipe);
+    if (c.holdsAWord) {
+        const Stop stop = waitForRest(terminal, mark, c.bound + restTime);
+        const long elapsed = millisecondsSince(start) - restTime.count();
+        ::testing::Test::RecordProperty("answerMs", static_cast<int>(elapsed));
+        ::testing::Test::RecordProperty("outputBytes",
+                                        static_cast<int>(terminal.bytesReceived() - mark));
+        ASSERT_EQ(stop, Stop::Question) << describeModes(terminal) << "\n" << terminal.screenText();
+    } else {
+        // Nothing to read yet: the program goes on waiting, its question where it was.
+        EXPECT_FALSE(terminal.staysQuiet(promptly)) << "the terminal did not echo the line";
+        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{300}));
+        EXPECT_FALSE(terminal.hasExited());
+    }
+    EXPECT_EQ(tablePicture(terminal), picture);
+    if (c.throughPipe) {
+        EXPECT_EQ(terminal.rowText(lastRow), std::string(terminal.columns(), ' '))
+            << terminal.screenText();
+    }
+
+    // A rank held still plays.
+    mark = terminal.bytesReceived();
+    typeWords(terminal, heldRank(terminal) + "\n", c.throughPipe);
+    const Stop next = waitForRest(terminal, mark, promptly);
+    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
+    if (next == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
+                                              << terminal.screenText();
+    }
+    if (next != Stop::End) {
+        ASSERT_EQ(quitGame(terminal, next, c.throughPipe), Stop::End) << terminal.screenText();
+    }
+    expectExitedNormally(terminal);
+    expectTerminalGivenBack(terminal);
+}
+
+// A terminal's line editor keeps at most 4095 bytes of a line, so the huge words and lines are
+// also sent whole through a pipe.
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadInputAtTheQuestion,
+    ::testing::Values(
+        BadInput{"MegabyteWordTyped", megabyteWord, false, true, bulkInputBound},
+        BadInput{"MegabyteWordPiped", megabyteWord, true, true, bulkInputBound},
+        BadInput{"TenThousandWordsTyped", tenThousandWords, false, true, bulkInputBound},
+        BadInput{"TenThousandWordsPiped", tenThousandWords, true, true, bulkInputBound},
+        BadInput{"ControlCodesTyped", controlCodesAsTyped, false, true, promptly},
+        BadInput{"EveryControlCodePiped", everyControlCode, true, true, promptly},
+        BadInput{"NulBytes", nulBytes, false, true, promptly},
+        BadInput{"InvalidUtf8", invalidUtf8, false, true, promptly},
+        BadInput{"EscapeSequences", escapeSequences, false, true, promptly},
+        BadInput{"EscapeSequencesPiped", escapeSequences, true, true, promptly},
+        BadInput{"EmptyLine", emptyLine, false, false, promptly},
+        BadInput{"WhiteSpaceOnly", whiteSpace, false, false, promptly},
+        BadInput{"ManyLinesPasted", manyLines, false, true, bulkInputBound}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyBurst {
+    const char* name;
+    std::string (*keys)();
+};
+
+void PrintTo(const KeyBurst& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr int keysInBurst = 200;
+constexpr Milliseconds burstBound{20000};
+
+std::string heldLetter() {
+    return std::string(keysInBurst, 'k');
+}
+std::string cursorKeys() {
+    return repeated("\x1b[A", keysInBurst);
+}
+// Letters, digits, blanks, line ends, cursor and function keys, accented letters and control
+// codes, as a person leaning on the keyboard might send them.
+std::string mixedKeys() {
+    const char* const keys[] = {"k",  "\x1b[B", "7", "\xc3\xa9", " ",  "\x01",
+                                "\r", "\x1bOP", "q", "\x1b[15~", "\t", "\x7f"};
+    std::string out;
+    for (int i = 0; i < keysInBurst; ++i)
+        out += keys[i % (sizeof keys / sizeof keys[0])];
+    return out;
+}
+
+class KeysPastedAtAKeyWait : public ::testing::TestWithParam<KeyBurst> {};
+
+// Keys beyond the first answer later key waits or land at the question as typed text; either
+// way the game goes on and still ends on the quit word.
+TEST_P(KeysPastedAtAKeyWait, NeitherCrashesNorHangs) {
+    PtyTerminal terminal(game(false));
+    ASSERT_EQ(bringTo(terminal, Stop::KeyWait), Stop::KeyWait) << terminal.screenText();
+
+    const std::size_t mark = terminal.bytesReceived();
+    const auto start = Clock::now();
+    terminal.send(GetParam().keys());
+    const Stop stop = waitForRest(terminal, mark, burstBound);
+    ::testing::Test::RecordProperty("settleMs",
+                                    static_cast<int>(millisecondsSince(start) - restTime.count()));
+    ::testing::Test::RecordProperty("outputBytes",
+                                    static_cast<int>(terminal.bytesReceived() - mark));
+    ASSERT_NE(stop, Stop::Timeout) << describeModes(terminal) << "\n" << terminal.screenText();
+    if (stop != Stop::End) {
+        expectTableLabels(terminal);
+        ASSERT_EQ(quitGame(terminal, stop), Stop::End) << terminal.screenText();
+    }
+    expectExitedNormally(terminal);
+    expectTerminalGivenBack(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, KeysPastedAtAKeyWait,
+                         ::testing::Values(KeyBurst{"OneLetterHeldDown", heldLetter},
+                                           KeyBurst{"CursorKeys", cursorKeys},
+                                           KeyBurst{"MixedKeys", mixedKeys}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Standard input from a pipe plays as typing does: the quit word at once gives the opening
+// table's result.
+TEST(WordsFromAPipe, PlayAsTypedWords) {
+    PtyTerminal terminal(game(true));
+    terminal.writeInput("x\n");
+    terminal.closeInput();
+    expectExitedNormally(terminal);
+    expectTableLabels(terminal);
+    EXPECT_EQ(handRanks(terminal).size(), 7u) << terminal.screenText();
+    EXPECT_EQ(terminal.text(0, messageRow, 80), "Tie game!" + std::string(71, ' '))
+        << terminal.screenText();
+    expectTerminalGivenBack(terminal);
+}
+
+// Input that ends in the middle of a word: the word still counts, and then the game ends with
+// its result as at any end of input.
+TEST(WordsFromAPipe, EndingInsideAWordPlaysTheWordAndEndsTheGame) {
+    PtyTerminal terminal(game(true));
+    ASSERT_EQ(waitForRest(terminal, 0), Stop::Question) << terminal.screenText();
+    const std::vector<std::string> ranks = handRanks(terminal);
+
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.writeInput(heldRank(terminal));
+    terminal.closeInput();
+    Stop stop = waitForRest(terminal, mark, promptly);
+    // The rank was asked for: the draw's message waits for a key, or the cards handed over are in
+    // the table painted before the last question.
+    EXPECT_TRUE(stop == Stop::KeyWait || (stop == Stop::End && handRanks(terminal) != ranks))
+        << stopName(stop) << "\n"
+        << terminal.screenText();
+    for (int keys = 0; stop == Stop::KeyWait && keys < 200; ++keys) {
+        const std::size_t before = terminal.bytesReceived();
+        terminal.send("k");
+        stop = waitForRest(terminal, before, promptly);
+    }
+    ASSERT_EQ(stop, Stop::End) << terminal.screenText();
+    expectExitedNormally(terminal);
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
+        << terminal.screenText();
+    expectTerminalGivenBack(terminal);
+}
+
+} // namespace

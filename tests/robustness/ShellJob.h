@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tests/terminal/PtyTerminal.h"
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+// A program run on a pseudo-terminal as the foreground job of the job shell, so that the
+// terminal's suspend key stops it as it would under a login shell. The shell reports the job's
+// stops and its end, and continues it on request.
+class ShellJob {
+public:
+    enum class Hangup { Default, Ignored };
+
+    // Starts the shell with the program and its options; the terminal then runs the shell, which
+    // ends as the job ends. Throws std::runtime_error when the shell does not report the start.
+    explicit ShellJob(PtyTerminal::Options program, Hangup hangup = Hangup::Default);
+    ~ShellJob();
+
+    ShellJob(const ShellJob&) = delete;
+    ShellJob& operator=(const ShellJob&) = delete;
+
+    PtyTerminal& terminal() { return *terminal_; }
+    pid_t jobPid() const { return job; }
+
+    // The shell's next report ("stopped 20", "continued", "exited 0 12", "killed 2 12"), taking
+    // in the terminal's output while it waits; empty at the timeout or once the shell has gone.
+    std::string nextEvent(PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
+
+    // Gives the terminal back to the stopped job and continues it, as fg does.
+    void foreground();
+
+private:
+    bool takeEvent(std::string& event);
+
+    int events = -1;
+    int commands = -1;
+    std::string unread;
+    pid_t job = -1;
+    bool jobEnded = false;
+    std::unique_ptr<PtyTerminal> terminal_;
+};

@@ -1,0 +1,310 @@
+// The game on a pseudo-terminal, interrupted, terminated, hung up and suspended at the question
+// and at a key wait: the terminal it leaves behind, how it ends, and how it takes the terminal
+// back after a suspension.
+
+#include "tests/robustness/ShellJob.h"
+#include "tests/robustness/TableWatch.h"
+#include "tests/terminal/PtyTerminal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = PtyTerminal::Milliseconds;
+
+// Time for a program under the sanitizers to end or to show the table again.
+constexpr Milliseconds promptly{3000};
+// Time a program that ends on a hang-up may spend on the processor.
+constexpr long hangupCpuMs = 1000;
+
+long millisecondsSince(Clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count());
+}
+
+PtyTerminal::Options game(bool inputFromPipe = false) {
+    PtyTerminal::Options options;
+    options.argv = {ASKCARDS_PROGRAM};
+    options.inputFromPipe = inputFromPipe;
+    return options;
+}
+
+std::string describeStatus(int status) {
+    if (WIFSIGNALED(status))
+        return std::string("killed by ") + ::strsignal(WTERMSIG(status));
+    if (WIFEXITED(status))
+        return "exited with " + std::to_string(WEXITSTATUS(status));
+    return "wait status " + std::to_string(status);
+}
+
+// The process state letter of /proc: T for a process stopped by a signal.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t afterName = line.rfind(") ");
+    return afterName == std::string::npos ? '?' : line[afterName + 2];
+}
+
+struct EndingCase {
+    const char* name;
+    Stop at;
+    const char* key; // typed on the terminal; otherwise the signal is sent to the program
+    int signal;
+    bool inputFromPipe;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByTheSignal) {
+    const EndingCase& c = GetParam();
+    // The quit key's default action dumps core; nothing here needs the dump.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+
+    PtyTerminal terminal(game(c.inputFromPipe));
+    ASSERT_EQ(bringTo(terminal, c.at, c.inputFromPipe), c.at) << terminal.screenText();
+
+    const auto start = Clock::now();
+    if (c.key != nullptr)
+        terminal.send(c.key);
+    else
+        terminal.sendSignal(c.signal);
+    const auto status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
+    ::testing::Test::RecordProperty("endMs", static_cast<int>(millisecondsSince(start)));
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << describeStatus(*status);
+    expectTerminalGivenBack(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    ::testing::Values(
+        EndingCase{"CtrlCAtTheQuestion", Stop::Question, "\x03", SIGINT, false},
+        EndingCase{"CtrlCAtAKeyWait", Stop::KeyWait, "\x03", SIGINT, false},
+        EndingCase{"CtrlCAtAKeyWaitWithWordsFromAPipe", Stop::KeyWait, "\x03", SIGINT, true},
+        EndingCase{"CtrlBackslashAtAKeyWait", Stop::KeyWait, "\x1c", SIGQUIT, false},
+        EndingCase{"TerminationAtTheQuestion", Stop::Question, nullptr, SIGTERM, false},
+        EndingCase{"TerminationAtAKeyWait", Stop::KeyWait, nullptr, SIGTERM, false},
+        EndingCase{"HangUpSignalAtTheQuestion", Stop::Question, nullptr, SIGHUP, false},
+        EndingCase{"HangUpSignalAtAKeyWait", Stop::KeyWait, nullptr, SIGHUP, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Hangs up the terminal that the process writes to, as closing the terminal's window does; the
+// error, or 0. EPERM where the test may not hang up a terminal.
+int hangUpTerminalOf(pid_t pid) {
+#if defined(TIOCVHANGUP)
+    const int slave = ::open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0)
+        return errno;
+    const int error = ::ioctl(slave, TIOCVHANGUP) == 0 ? 0 : errno;
+    ::close(slave);
+    return error;
+#else
+    (void)pid;
+    return EPERM;
+#endif
+}
+
+std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
+    return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
+}
+
+class HungUpSessionLeader : public ::testing::TestWithParam<Stop> {};
+
+// A program that leads its own session is sent the hang-up signal by the terminal itself, and
+// every write to the terminal fails from then on.
+TEST_P(HungUpSessionLeader, EndsByTheSignalAtOnce) {
+    PtyTerminal terminal(game());
+    ASSERT_EQ(bringTo(terminal, GetParam()), GetParam()) << terminal.screenText();
+    const auto start = Clock::now();
+    const int error = hangUpTerminalOf(terminal.pid());
+    if (error == EPERM)
+        GTEST_SKIP() << "this system lets no test hang up a terminal";
+    ASSERT_EQ(error, 0) << std::strerror(error);
+    const auto status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    ::testing::Test::RecordProperty("endMs", static_cast<int>(millisecondsSince(start)));
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << describeStatus(*status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, HungUpSessionLeader,
+                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
+
+struct HangupCase {
+    const char* name;
+    Stop at;
+    ShellJob::Hangup hangup;
+};
+
+void PrintTo(const HangupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HungUpJob : public ::testing::TestWithParam<HangupCase> {};
+
+// Under a shell the hang-up reaches the shell, which passes the signal on; by then the program
+// may already have met the failing writes or the end of input, and ended on its own. Ignoring
+// the signal, as under nohup, it must end on its own at once, not spin on the failing writes.
+TEST_P(HungUpJob, EndsPromptlyAndQuietly) {
+    const HangupCase& c = GetParam();
+    PtyTerminal::Options options = game();
+    // A sanitizer's finding must not pass for the program's own way of ending.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* inherited = std::getenv(name);
+        options.environment.emplace_back(name, std::string(inherited != nullptr ? inherited : "") +
+                                                   ":exitcode=86");
+    }
+    ShellJob job(options, c.hangup);
+    PtyTerminal& terminal = job.terminal();
+    ASSERT_EQ(bringTo(terminal, c.at), c.at) << terminal.screenText();
+
+    const auto start = Clock::now();
+    const int error = hangUpTerminalOf(job.jobPid());
+    if (error == EPERM)
+        GTEST_SKIP() << "this system lets no test hang up a terminal";
+    ASSERT_EQ(error, 0) << std::strerror(error);
+    const std::string end = job.nextEvent(promptly);
+    const long elapsed = millisecondsSince(start);
+    ::testing::Test::RecordProperty("endMs", static_cast<int>(elapsed));
+    ASSERT_FALSE(end.empty()) << "still running after " << elapsed << " ms";
+    const bool exited = end.rfind("exited ", 0) == 0;
+    const bool killedByHangup = end.rfind("killed " + std::to_string(SIGHUP) + " ", 0) == 0;
+    EXPECT_TRUE(exited || (killedByHangup && c.hangup == ShellJob::Hangup::Default)) << end;
+    EXPECT_EQ(end.rfind("exited 86 ", 0), std::string::npos) << "a sanitizer found a fault";
+    const long cpu = std::stol(end.substr(end.rfind(' ') + 1));
+    ::testing::Test::RecordProperty("cpuMs", static_cast<int>(cpu));
+    EXPECT_LT(cpu, hangupCpuMs);
+    EXPECT_TRUE(terminal.waitForExit(promptly).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hangups, HungUpJob,
+    ::testing::Values(HangupCase{"AtTheQuestion", Stop::Question, ShellJob::Hangup::Default},
+                      HangupCase{"AtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Default},
+                      HangupCase{"IgnoredAtTheQuestion", Stop::Question, ShellJob::Hangup::Ignored},
+                      HangupCase{"IgnoredAtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Ignored}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Plays one step from where the game stands: the key wait ends on a key, the question takes a
+// rank held. Some output must follow, and the game must then wait for the person again or end;
+// next is where.
+void expectPlayGoesOn(PtyTerminal& terminal, Stop at, Stop& next) {
+    const std::vector<std::string> ranks = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(at == Stop::KeyWait ? std::string("k") : heldRank(terminal) + "\n");
+    next = waitForRest(terminal, mark, promptly);
+    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
+    if (at == Stop::Question && next == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
+                                              << terminal.screenText();
+    }
+}
+
+class Suspension : public ::testing::TestWithParam<Stop> {};
+
+// Under a shell with job control: Ctrl-Z stops the program with the terminal as it was before
+// the program ran; fg brings the table back at once, in the mode the program was in, and play
+// goes on. Twice, so that the second suspension finds its handler in place again.
+TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
+    const Stop at = GetParam();
+    ShellJob job(game());
+    PtyTerminal& terminal = job.terminal();
+    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("suspension " + std::to_string(round));
+        const std::vector<std::string> picture = tablePicture(terminal);
+        const PtyTerminal::Position cursor = terminal.cursor();
+
+        terminal.send("\x1a");
+        ASSERT_EQ(job.nextEvent(promptly), "stopped " + std::to_string(SIGTSTP))
+            << terminal.screenText();
+        while (terminal.pump()) {
+        }
+        EXPECT_EQ(processState(job.jobPid()), 'T');
+        expectModesAsBefore(terminal);
+        EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
+        EXPECT_EQ(terminal.cursor().x, 0) << terminal.screenText();
+        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{100})) << "a stopped program wrote";
+
+        terminal.feedEmulator("\x1b[0m\x1b[H\x1b[2J");
+        const std::size_t mark = terminal.bytesReceived();
+        const auto start = Clock::now();
+        job.foreground();
+        ASSERT_EQ(job.nextEvent(promptly), "continued");
+        ASSERT_EQ(waitForStop(terminal, mark, promptly), at) << terminal.screenText();
+        ::testing::Test::RecordProperty("redrawMs" + std::to_string(round),
+                                        static_cast<int>(millisecondsSince(start)));
+        EXPECT_EQ(tablePicture(terminal), picture);
+        EXPECT_EQ(terminal.cursor(), cursor);
+        expectTableLabels(terminal);
+        const tcflag_t modes = terminal.modes().c_lflag;
+        if (at == Stop::KeyWait) {
+            EXPECT_EQ(modes & (ECHO | ICANON), 0u);
+        } else {
+            EXPECT_EQ(modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+        }
+        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{100})) << "the table was sent twice";
+    }
+    Stop next = Stop::Timeout;
+    ASSERT_NO_FATAL_FAILURE(expectPlayGoesOn(terminal, at, next));
+    if (next != Stop::End) {
+        ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
+    }
+    EXPECT_EQ(job.nextEvent(promptly).rfind("exited 0 ", 0), 0u);
+    const auto status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(*status);
+    expectTerminalGivenBack(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, Suspension, ::testing::Values(Stop::Question, Stop::KeyWait),
+                         stopCaseName);
+
+class SuspensionWithoutJobControl : public ::testing::TestWithParam<Stop> {};
+
+// A program that leads its own session (started straight by a terminal emulator, a terminal
+// multiplexer or a remote login) is in an orphaned process group: the kernel drops the stop of
+// Ctrl-Z. The program has given the terminal back by then, so it must take it back again as after
+// a stop, or the key read goes on with echo and line editing on.
+TEST_P(SuspensionWithoutJobControl, KeepsTheModeAndTheTableWhenTheStopIsDropped) {
+    const Stop at = GetParam();
+    PtyTerminal terminal(game());
+    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    const std::vector<std::string> picture = tablePicture(terminal);
+
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send("\x1a");
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.bytesReceived() > mark; }, promptly));
+    const Stop stop = waitForRest(terminal, mark, promptly);
+    ASSERT_EQ(stop, at) << "the program is not back in its mode: " << describeModes(terminal)
+                        << "\n"
+                        << terminal.screenText();
+    EXPECT_EQ(tablePicture(terminal), picture);
+    Stop next = Stop::Timeout;
+    expectPlayGoesOn(terminal, at, next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SuspensionWithoutJobControl,
+                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
+
+} // namespace
