@@ -212,13 +212,21 @@ void onEndingSignal(int signal) {
     raiseByDefault(signal);
 }
 
+volatile std::sig_atomic_t continued = 0;
+
 void onSuspend(int signal) {
     leaveTerminal();
+    continued = 0;
     raiseByDefault(signal); // stops here until continued; the SIGCONT handler runs first
+    // A process group with no shell to continue it (the game started straight by a terminal
+    // window, say) is not stopped at all: then nothing else takes the terminal back.
+    if (!continued)
+        enterTerminal();
     setHandler(signal, onSuspend);
 }
 
 void onContinue(int) {
+    continued = 1;
     enterTerminal();
 }
 
