@@ -8,6 +8,7 @@
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/WordReader.h"
 
 #include <array>
 #include <atomic>
@@ -47,10 +48,6 @@ int backgroundCode(unsigned nibble) {
 
 bool isBlank(char32_t glyph) {
     return glyph == U' ' || glyph == 0x00A0;
-}
-
-bool isWordSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 void appendCursorMove(std::string& out, int x, int y) {
@@ -329,13 +326,10 @@ struct Console::State {
     Pen pen;
     Picture picture;
 
-    std::string input;
-    std::size_t inputPos = 0;
-    bool inputEnded = false;
+    WordReader words;
     bool keyboardOpened = false;
 
     void wrapLine();
-    bool fillInput();
     int keyboard();
     void keepPicture();
 };
@@ -412,50 +406,29 @@ void Console::sendPending() {
     terminal.midLine = s.cursorX == 0 ? 0 : 1;
 }
 
-bool Console::State::fillInput() {
-    if (inputEnded)
-        return false;
-    if (inputPos == input.size()) {
-        input.clear();
-        inputPos = 0;
-    }
+namespace {
+
+// Standard input as it comes: a line at a time from a terminal, in blocks from a pipe or file.
+bool readInput(std::string& bytes) {
     char buffer[4096];
     for (;;) {
         ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n > 0) {
-            input.append(buffer, static_cast<std::size_t>(n));
+            bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        inputEnded = true;
-        return false;
+        if (!(n < 0 && errno == EINTR))
+            return false;
     }
 }
 
+} // namespace
+
 std::string Console::readWord() {
     sendPending();
-    State& s = *state;
     // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
-    s.cursorX = s.cursorY = unknown;
-    for (;;) {
-        while (s.inputPos < s.input.size() && isWordSpace(s.input[s.inputPos]))
-            ++s.inputPos;
-        if (s.inputPos < s.input.size())
-            break;
-        if (!s.fillInput())
-            return "";
-    }
-    std::string word;
-    for (;;) {
-        std::size_t end = s.inputPos;
-        while (end < s.input.size() && !isWordSpace(s.input[end]))
-            ++end;
-        word.append(s.input, s.inputPos, end - s.inputPos);
-        s.inputPos = end;
-        if (end < s.input.size() || !s.fillInput())
-            return word;
-    }
+    state->cursorX = state->cursorY = unknown;
+    return state->words.next(readInput);
 }
 
 int Console::State::keyboard() {

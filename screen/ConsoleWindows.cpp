@@ -5,6 +5,7 @@
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/WordReader.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -30,10 +31,6 @@ constexpr DWORD lineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCE
 
 bool isBlank(char32_t glyph) {
     return glyph == U' ' || glyph == 0x00A0;
-}
-
-bool isWordSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool isModifierKey(WORD virtualKey) {
@@ -181,9 +178,7 @@ struct Console::State {
 
     HANDLE input = nullptr;
     bool inputIsConsole = false;
-    std::string words;
-    std::size_t wordsPos = 0;
-    bool inputEnded = false;
+    WordReader words;
     bool atLineStart = true;
 
     HANDLE keyboard = nullptr;
@@ -195,8 +190,8 @@ struct Console::State {
     void sendCells();
     void sendText();
     void followConsoleCursor();
-    bool fillWords();
-    bool readConsoleLine();
+    bool readInput(std::string& bytes);
+    bool readConsoleLine(std::string& bytes);
     HANDLE keyboardHandle();
     int keyFromEvent(const INPUT_RECORD& event);
     void changeKeyboardMode(HANDLE handle, DWORD mode);
@@ -422,7 +417,7 @@ void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
 
 // One line through the console's own line editing and echo. A line that starts with Ctrl-Z
 // ends the input, as it does for any console program.
-bool Console::State::readConsoleLine() {
+bool Console::State::readConsoleLine(std::string& bytes) {
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
     if ((mode & lineModes) != lineModes)
@@ -439,56 +434,26 @@ bool Console::State::readConsoleLine() {
         return false;
     // A line longer than the buffer comes in several reads.
     atLineStart = line[count - 1] == L'\n';
-    appendWideAsUtf8(words, line.data(), static_cast<int>(count));
+    appendWideAsUtf8(bytes, line.data(), static_cast<int>(count));
     return true;
 }
 
-bool Console::State::fillWords() {
-    if (inputEnded)
-        return false;
-    if (wordsPos == words.size()) {
-        words.clear();
-        wordsPos = 0;
-    }
-    if (inputIsConsole) {
-        if (!readConsoleLine())
-            inputEnded = true;
-        return !inputEnded;
-    }
+bool Console::State::readInput(std::string& bytes) {
+    if (inputIsConsole)
+        return readConsoleLine(bytes);
     char buffer[4096];
     DWORD count = 0;
     // A pipe reports its end as an error, a file as a read of nothing.
-    if (!ReadFile(input, buffer, sizeof buffer, &count, nullptr) || count == 0) {
-        inputEnded = true;
+    if (!ReadFile(input, buffer, sizeof buffer, &count, nullptr) || count == 0)
         return false;
-    }
-    words.append(buffer, count);
+    bytes.append(buffer, count);
     return true;
 }
 
 std::string Console::readWord() {
     sendPending();
     State& s = *state;
-    std::string word;
-    for (;;) {
-        while (s.wordsPos < s.words.size() && isWordSpace(s.words[s.wordsPos]))
-            ++s.wordsPos;
-        if (s.wordsPos < s.words.size())
-            break;
-        if (!s.fillWords()) {
-            s.followConsoleCursor();
-            return word;
-        }
-    }
-    for (;;) {
-        std::size_t end = s.wordsPos;
-        while (end < s.words.size() && !isWordSpace(s.words[end]))
-            ++end;
-        word.append(s.words, s.wordsPos, end - s.wordsPos);
-        s.wordsPos = end;
-        if (end < s.words.size() || !s.fillWords())
-            break;
-    }
+    std::string word = s.words.next([&s](std::string& bytes) { return s.readInput(bytes); });
     s.followConsoleCursor();
     return word;
 }

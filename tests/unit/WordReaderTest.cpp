@@ -1,0 +1,69 @@
+#include "screen/WordReader.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Standard input that arrives in the given pieces (lines from a terminal, blocks from a pipe), then
+// ends; counts how often it is asked.
+struct PiecesOfInput {
+    std::vector<std::string> pieces;
+    std::size_t next = 0;
+    int asked = 0;
+
+    WordReader::Source source() {
+        return [this](std::string& bytes) {
+            ++asked;
+            if (next == pieces.size())
+                return false;
+            bytes += pieces[next++];
+            return true;
+        };
+    }
+};
+
+struct WordsCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<std::string> words;
+};
+
+class WordReaderTest : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(WordReaderTest, ReadsTheWordsThenEmptyAtTheEnd) {
+    PiecesOfInput input{GetParam().pieces};
+    WordReader reader;
+    const WordReader::Source source = input.source();
+    for (const std::string& expected : GetParam().words)
+        EXPECT_EQ(reader.next(source), expected);
+    EXPECT_EQ(reader.next(source), "");
+    const int askedAtTheEnd = input.asked;
+    EXPECT_EQ(reader.next(source), "");
+    EXPECT_EQ(input.asked, askedAtTheEnd) << "input that has ended is not read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, WordReaderTest,
+    testing::Values(WordsCase{"TwoWordsOnALine", {"7 K\n"}, {"7", "K"}},
+                    WordsCase{"BlankLinesAndWhiteSpaceOnly", {"\n", " \t\r\n", "  10\n"}, {"10"}},
+                    WordsCase{"WordSplitAcrossPieces", {"qu", "een\n"}, {"queen"}},
+                    WordsCase{"WordCutOffByTheEnd", {"7"}, {"7"}},
+                    WordsCase{"BytesThatAreNotText",
+                              {std::string("\0\x1b[A\xff", 5) + " \n"},
+                              {std::string("\0\x1b[A\xff", 5)}},
+                    WordsCase{"NothingAtAll", {}, {}}),
+    [](const testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
+
+TEST(WordReader, LeavesTheRestOfALineForTheNextRead) {
+    PiecesOfInput input{{"A 2\n", "3\n"}};
+    WordReader reader;
+    const WordReader::Source source = input.source();
+    EXPECT_EQ(reader.next(source), "A");
+    EXPECT_EQ(input.asked, 1);
+    EXPECT_EQ(reader.next(source), "2");
+    EXPECT_EQ(input.asked, 1) << "the second word was already there";
+}
+
+} // namespace
