@@ -5,6 +5,7 @@
 // Usage: askcards_table_picture OUTPUT.svg
 
 #include "tests/picture/TerminalSvg.h"
+#include "tests/terminal/GameScreen.h"
 #include "tests/terminal/PtyTerminal.h"
 
 #include <chrono>
@@ -21,8 +22,6 @@ namespace {
 // The second the shuffle is seeded from: the person holds black and red cards, a red ten and
 // a pair.
 constexpr const char* dealingSecond = "1700000012";
-const std::string question = "What card would you like to ask for?";
-constexpr int questionRow = 23;
 constexpr std::chrono::milliseconds settleTime{200};
 
 PtyTerminal::Options options() {
@@ -46,7 +45,7 @@ int fail(const std::string& why, const PtyTerminal& terminal) {
 
 int writePicture(const char* path) {
     PtyTerminal terminal(options());
-    if (!terminal.waitForText(0, questionRow, question))
+    if (!terminal.waitForText(0, messageRow, question))
         return fail("the question did not show", terminal);
     // The question comes last; anything after it would change the picture.
     if (!terminal.staysQuiet(settleTime))

@@ -27,7 +27,6 @@ constexpr Milliseconds bulkInputBound{30000};
 constexpr Milliseconds bulkInputBound{10000};
 #endif
 constexpr int lastRow = 24;
-constexpr int resultWidth = 30;
 
 long millisecondsSince(Clock::time_point start) {
     return static_cast<long>(
@@ -41,13 +40,6 @@ PtyTerminal::Options game(bool inputFromPipe) {
     return options;
 }
 
-void typeWords(PtyTerminal& terminal, const std::string& words, bool throughPipe) {
-    if (throughPipe)
-        terminal.writeInput(words);
-    else
-        terminal.send(words);
-}
-
 std::string repeated(const std::string& piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
@@ -59,16 +51,6 @@ void expectExitedNormally(PtyTerminal& terminal) {
     const auto status = terminal.waitForExit(promptly);
     ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-}
-
-std::string resultFor(const PtyTerminal& terminal) {
-    const int mine = std::stoi(terminal.text(37, 0, 2));
-    const int theirs = std::stoi(terminal.text(37, 8, 2));
-    std::string result = mine > theirs   ? "Player wins!"
-                         : mine < theirs ? "Computer wins!"
-                                         : "Tie game!";
-    result.resize(resultWidth, ' ');
-    return result;
 }
 
 // Every control code that the terminal's line discipline passes on as a character: its own

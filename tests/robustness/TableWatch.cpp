@@ -1,27 +1,17 @@
 #include "tests/robustness/TableWatch.h"
 
 #include <algorithm>
-#include <cctype>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <sstream>
 #include <sys/syscall.h>
-
-const std::string question = "What card would you like to ask for?";
 
 namespace {
 
 constexpr int askLimit = 60;
 constexpr int stopLimit = 200;
-
-void typeWords(PtyTerminal& terminal, const std::string& words, bool throughPipe) {
-    if (throughPipe)
-        terminal.writeInput(words);
-    else
-        terminal.send(words);
-}
 
 std::string colourName(const PtyTerminal::Colour& colour) {
     return colour.isDefault ? std::string("-") : std::to_string(colour.index);
@@ -52,22 +42,11 @@ bool waitsInARead(const PtyTerminal& terminal) {
 
 } // namespace
 
-const char* stopName(Stop stop) {
-    switch (stop) {
-    case Stop::Question:
-        return "question";
-    case Stop::KeyWait:
-        return "key wait";
-    case Stop::End:
-        return "end";
-    case Stop::Timeout:
-        break;
-    }
-    return "timeout";
-}
-
-void PrintTo(Stop stop, std::ostream* out) {
-    *out << stopName(stop);
+void typeWords(PtyTerminal& terminal, const std::string& words, bool throughPipe) {
+    if (throughPipe)
+        terminal.writeInput(words);
+    else
+        terminal.send(words);
 }
 
 std::string describeModes(const PtyTerminal& terminal) {
@@ -76,32 +55,6 @@ std::string describeModes(const PtyTerminal& terminal) {
     return std::string("echo ") + ((modes & ECHO) ? "on" : "off") + ", line editing " +
            ((modes & ICANON) ? "on" : "off") + ", cursor at " + std::to_string(at.x) + "," +
            std::to_string(at.y);
-}
-
-Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
-    Stop stop = Stop::Timeout;
-    terminal.waitUntil(
-        [&] {
-            if (terminal.outputEnded()) {
-                stop = Stop::End;
-                return true;
-            }
-            if (terminal.bytesReceived() <= mark)
-                return false;
-            const tcflag_t modes = terminal.modes().c_lflag;
-            if ((modes & ECHO) == 0 && terminal.cursor() == afterFlush) {
-                stop = Stop::KeyWait;
-                return true;
-            }
-            if ((modes & (ECHO | ICANON)) == (ECHO | ICANON) && terminal.cursor() == atAnswer &&
-                terminal.text(0, messageRow, static_cast<int>(question.size())) == question) {
-                stop = Stop::Question;
-                return true;
-            }
-            return false;
-        },
-        timeout);
-    return stop;
 }
 
 Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
@@ -118,33 +71,6 @@ Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
         if (Clock::now() >= deadline)
             return Stop::Timeout;
     }
-}
-
-std::vector<std::string> handRanks(const PtyTerminal& terminal) {
-    // Each face-up card's corner on row 1 has its rank glyph below and to the right; the ten
-    // takes two cells.
-    std::vector<std::string> ranks;
-    for (int x = 0; x + 2 < terminal.columns() && terminal.cell(x, 1).text == "┌"; x += 3) {
-        std::string rank = terminal.text(x + 1, 2, 1);
-        if (rank == "1" && terminal.text(x + 2, 2, 1) == "0")
-            rank = "10";
-        ranks.push_back(rank);
-    }
-    return ranks;
-}
-
-std::string heldRank(const PtyTerminal& terminal) {
-    const std::vector<std::string> ranks = handRanks(terminal);
-    if (ranks.empty())
-        return "none";
-    std::map<std::string, int> counts;
-    for (const std::string& rank : ranks)
-        ++counts[rank];
-    std::string best = ranks.front();
-    for (const std::string& rank : ranks)
-        if (counts[rank] > counts[best])
-            best = rank;
-    return best;
 }
 
 Stop bringTo(PtyTerminal& terminal, Stop wanted, bool wordsThroughPipe) {

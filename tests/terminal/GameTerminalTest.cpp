@@ -2,13 +2,13 @@
 // played by reading the screen, the quit word, the end of input, and the terminal as the
 // programs leave it.
 
+#include "tests/terminal/GameScreen.h"
 #include "tests/terminal/PtyTerminal.h"
 #include "tests/terminal/WriteLog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
@@ -18,13 +18,6 @@ namespace {
 
 using Position = PtyTerminal::Position;
 
-const std::string question = "What card would you like to ask for?";
-constexpr int messageRow = 23;
-// The cursor after the question and the blank that follows it.
-constexpr Position atAnswer{37, messageRow};
-// Where a flush of rows 0 to 23 leaves the cursor on 80 columns.
-constexpr Position afterFlush{79, messageRow};
-constexpr int resultWidth = 30;
 constexpr int cellsOfFlush = 80 * 24;
 
 const char* const rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
@@ -53,64 +46,12 @@ PtyTerminal::Options optionsFor(const Program& program) {
     return options;
 }
 
-enum class Stop { Question, KeyWait, End, Timeout };
-
-// Waits until the game stops for the person with output newer than the mark: at the question
-// (echo on, the cursor after it), at a message (echo off for the key read, the whole flush in),
-// or at its end.
-Stop waitForGame(PtyTerminal& terminal, std::size_t mark) {
-    Stop stop = Stop::Timeout;
-    terminal.waitUntil([&] {
-        if (terminal.outputEnded()) {
-            stop = Stop::End;
-            return true;
-        }
-        if (terminal.bytesReceived() <= mark)
-            return false;
-        const tcflag_t modes = terminal.modes().c_lflag;
-        if ((modes & ECHO) == 0 && terminal.cursor() == afterFlush) {
-            stop = Stop::KeyWait;
-            return true;
-        }
-        if ((modes & (ECHO | ICANON)) == (ECHO | ICANON) && terminal.cursor() == atAnswer &&
-            terminal.text(0, messageRow, static_cast<int>(question.size())) == question) {
-            stop = Stop::Question;
-            return true;
-        }
-        return false;
-    });
-    return stop;
-}
-
-// The ranks of the person's hand in the order shown: each face-up card's corner on row 1 has
-// its rank glyph below and to the right; the ten takes two cells.
-std::vector<std::string> handRanks(const PtyTerminal& terminal) {
-    std::vector<std::string> ranks;
-    for (int x = 0; x + 2 < 80 && terminal.cell(x, 1).text == "┌"; x += 3) {
-        std::string rank = terminal.text(x + 1, 2, 1);
-        if (rank == "1" && terminal.text(x + 2, 2, 1) == "0")
-            rank = "10";
-        ranks.push_back(rank);
-    }
-    return ranks;
-}
-
 // The rank held most often, typed in lower case where it is a letter.
-std::string answerFor(const std::vector<std::string>& ranks) {
-    std::map<std::string, int> counts;
-    for (const std::string& rank : ranks)
-        ++counts[rank];
-    std::string best = ranks.front();
-    for (const std::string& rank : ranks)
-        if (counts[rank] > counts[best])
-            best = rank;
-    std::transform(best.begin(), best.end(), best.begin(),
+std::string answerFor(const PtyTerminal& terminal) {
+    std::string rank = heldRank(terminal);
+    std::transform(rank.begin(), rank.end(), rank.begin(),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
-    return best;
-}
-
-int shownScore(const PtyTerminal& terminal, int row) {
-    return std::stoi(terminal.text(37, row, 2));
+    return rank;
 }
 
 std::string padded(std::string text) {
@@ -189,7 +130,7 @@ class GameOnTerminal : public ::testing::TestWithParam<Program> {};
 
 TEST_P(GameOnTerminal, ShowsTheFirstTableTheQuestionAndTheTypedWord) {
     PtyTerminal terminal(optionsFor(GetParam()));
-    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     expectOpeningTable(terminal);
     EXPECT_EQ(terminal.text(0, messageRow, 37), question + " ");
     const std::vector<std::string> ranks = handRanks(terminal);
@@ -203,7 +144,7 @@ TEST_P(GameOnTerminal, ShowsTheFirstTableTheQuestionAndTheTypedWord) {
     // A word that names no card brings the question back over the same table.
     std::size_t mark = terminal.bytesReceived();
     terminal.send("\n");
-    ASSERT_EQ(waitForGame(terminal, mark), Stop::Question) << terminal.screenText();
+    ASSERT_EQ(waitForStop(terminal, mark), Stop::Question) << terminal.screenText();
     EXPECT_EQ(handRanks(terminal), ranks);
     EXPECT_EQ(terminal.text(atAnswer.x, messageRow, 2), "  ");
 
@@ -217,7 +158,7 @@ TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
     PtyTerminal::Options options = optionsFor(GetParam());
     options.environment = log.environment(ASKCARDS_WRITE_RECORDER);
     PtyTerminal terminal(options);
-    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     expectOpeningTable(terminal);
     const std::vector<std::string> writes = log.writes();
     ASSERT_EQ(writes.size(), 1u);
@@ -240,7 +181,7 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
     std::size_t mark = 0, largestWrite = 0;
     int stops = 0, questions = 0;
     for (;;) {
-        const Stop stop = waitForGame(terminal, mark);
+        const Stop stop = waitForStop(terminal, mark);
         ASSERT_NE(stop, Stop::Timeout) << "after " << stops << " stops:\n" << terminal.screenText();
         if (stop == Stop::End)
             break;
@@ -257,19 +198,15 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
             terminal.send("k");
         } else {
             ++questions;
-            const std::vector<std::string> ranks = handRanks(terminal);
-            ASSERT_FALSE(ranks.empty()) << terminal.screenText();
-            terminal.send(answerFor(ranks) + "\n");
+            ASSERT_FALSE(handRanks(terminal).empty()) << terminal.screenText();
+            terminal.send(answerFor(terminal) + "\n");
         }
     }
     expectExitedNormally(terminal);
     EXPECT_GT(questions, 1);
 
-    const int mine = shownScore(terminal, 0), theirs = shownScore(terminal, 8);
-    const std::string result = mine > theirs   ? "Player wins!"
-                               : mine < theirs ? "Computer wins!"
-                                               : "Tie game!";
-    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), padded(result)) << terminal.screenText();
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
+        << terminal.screenText();
     ::testing::Test::RecordProperty("stops", stops);
     ::testing::Test::RecordProperty("largestWriteBytes", static_cast<int>(largestWrite));
     expectTerminalGivenBack(terminal);
@@ -278,7 +215,7 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
 // Ctrl-D at the question ends standard input on the terminal.
 TEST_P(GameOnTerminal, EndOfInputAtTheQuestionEndsTheGame) {
     PtyTerminal terminal(optionsFor(GetParam()));
-    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     terminal.send("\x04");
     expectExitedNormally(terminal);
     EXPECT_EQ(terminal.text(0, messageRow, 80), padded("Tie game!") + std::string(50, ' '));
@@ -291,13 +228,13 @@ TEST_P(GameOnTerminal, ClosingAPipedInputEndsTheGame) {
     PtyTerminal::Options options = optionsFor(GetParam());
     options.inputFromPipe = true;
     PtyTerminal terminal(options);
-    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
-    terminal.writeInput(answerFor(handRanks(terminal)) + "\n");
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
+    terminal.writeInput(answerFor(terminal) + "\n");
 
     std::size_t mark = terminal.bytesReceived();
     Stop stop = Stop::KeyWait;
     for (int keys = 0; stop == Stop::KeyWait; ++keys) {
-        stop = waitForGame(terminal, mark);
+        stop = waitForStop(terminal, mark);
         ASSERT_NE(stop, Stop::Timeout) << terminal.screenText();
         ASSERT_LT(keys, 500) << terminal.screenText();
         mark = terminal.bytesReceived();
@@ -307,11 +244,8 @@ TEST_P(GameOnTerminal, ClosingAPipedInputEndsTheGame) {
     if (stop == Stop::Question)
         terminal.closeInput();
     expectExitedNormally(terminal);
-    const int mine = shownScore(terminal, 0), theirs = shownScore(terminal, 8);
-    const std::string result = mine > theirs   ? "Player wins!"
-                               : mine < theirs ? "Computer wins!"
-                                               : "Tie game!";
-    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), padded(result)) << terminal.screenText();
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
+        << terminal.screenText();
     expectTerminalGivenBack(terminal);
 }
 
@@ -334,12 +268,12 @@ class QuitWord : public ::testing::TestWithParam<QuitCase> {};
 TEST_P(QuitWord, EndsTheGameOnlyWhereThereIsAQuitCommand) {
     const QuitCase& c = GetParam();
     PtyTerminal terminal(optionsFor(c.program));
-    ASSERT_EQ(waitForGame(terminal, 0), Stop::Question) << terminal.screenText();
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     const std::vector<std::string> ranks = handRanks(terminal);
 
     const std::size_t mark = terminal.bytesReceived();
     terminal.send(std::string(c.word) + "\n");
-    const Stop stop = waitForGame(terminal, mark);
+    const Stop stop = waitForStop(terminal, mark);
     if (c.quits) {
         ASSERT_EQ(stop, Stop::End) << terminal.screenText();
         expectExitedNormally(terminal);

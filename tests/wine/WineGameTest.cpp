@@ -1,6 +1,7 @@
 // The Windows programs under Wine on a pseudo-terminal: Wine shows the console on the terminal,
 // so what the console layer put into the console's cells is read back from a terminal emulator.
 
+#include "tests/terminal/GameScreen.h"
 #include "tests/terminal/PtyTerminal.h"
 
 #include <csignal>
@@ -14,9 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int messageRow = 23;
-constexpr const char* question = "What card would you like to ask for?";
-constexpr int questionEnd = 37; // the question and one space
 constexpr int black = 0, brightRed = 9, brightWhite = 15;
 // A step of the game shows at once; Wine's first start in a fresh prefix takes longer.
 constexpr auto firstTable = 60s;
@@ -47,19 +45,11 @@ bool isResult(const std::string& row) {
 // The question is up and the console reads a line.
 bool showsQuestion(const PtyTerminal& terminal) {
     return terminal.echoIsOff() && terminal.text(0, messageRow, 36) == question &&
-           terminal.cursor() == PtyTerminal::Position{questionEnd, messageRow};
+           terminal.cursor() == atAnswer;
 }
 
 bool waitForQuestion(PtyTerminal& terminal, PtyTerminal::Milliseconds timeout = 10s) {
     return terminal.waitUntil([&] { return showsQuestion(terminal); }, timeout);
-}
-
-// The ranks of the person's hand, left to right, as its cards show them.
-std::vector<std::string> handRanks(const PtyTerminal& terminal) {
-    std::vector<std::string> ranks;
-    for (int x = 0; terminal.text(x, 1, 1) == "\u250C"; x += 3)
-        ranks.push_back(terminal.text(x + 1, 2, 1) == "1" ? "10" : terminal.text(x + 1, 2, 1));
-    return ranks;
 }
 
 std::string describe(const PtyTerminal::Colour& colour) {
@@ -198,12 +188,12 @@ TEST(WineGame, WithoutTheQuitCommandXIsAskedAgainAndCtrlCGivesTheConsoleBack) {
     ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
     // The echo of the typed line goes where the question left the cursor.
     terminal.send("x");
-    ASSERT_TRUE(terminal.waitForText(questionEnd, messageRow, "x")) << terminal.screenText();
+    ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, "x")) << terminal.screenText();
     const std::size_t mark = terminal.bytesReceived();
     terminal.send("\r");
     ASSERT_TRUE(terminal.waitUntil([&] {
         return terminal.bytesReceived() > mark && showsQuestion(terminal) &&
-               terminal.text(questionEnd, messageRow, 1) == " ";
+               terminal.text(atAnswer.x, messageRow, 1) == " ";
     })) << terminal.screenText();
     EXPECT_FALSE(terminal.hasExited());
 

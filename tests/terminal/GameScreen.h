@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tests/terminal/PtyTerminal.h"
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Reading the game off an emulated terminal of 80 x 25: where it stops for the person, the
+// person's hand as shown, and the result its scores call for.
+
+constexpr int messageRow = 23;
+// The cursor after the question and the blank that follows it.
+constexpr PtyTerminal::Position atAnswer{37, messageRow};
+// Where a flush of rows 0 to 23 leaves the cursor on 80 columns.
+constexpr PtyTerminal::Position afterFlush{79, messageRow};
+extern const std::string question;
+// The result line is written this wide, blanks after its words.
+constexpr int resultWidth = 30;
+
+enum class Stop { Question, KeyWait, End, Timeout };
+const char* stopName(Stop stop);
+void PrintTo(Stop stop, std::ostream* out);
+
+// Waits until the game stops for the person with output newer than the mark: at the question
+// (echo on, the cursor after it), at a message (echo off for the key read, the whole flush in),
+// or at its end.
+Stop waitForStop(PtyTerminal& terminal, std::size_t mark,
+                 PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
+
+// The ranks of the person's hand in the order shown.
+std::vector<std::string> handRanks(const PtyTerminal& terminal);
+// The rank held most often, the first shown of those held as often; "none" for an empty hand.
+std::string heldRank(const PtyTerminal& terminal);
+
+// The result line, padded to its width, that the scores shown call for.
+std::string resultFor(const PtyTerminal& terminal);
