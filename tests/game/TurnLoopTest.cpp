@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::uint16_t tableAttribute = 240;
-constexpr std::uint8_t cornerGlyph = 218; // the top-left corner of a card's box
 constexpr const char* suitLetters = "SCHD";
 
 std::string ask(const std::string& word) {
@@ -84,18 +83,11 @@ std::string deckCodes(const CardPile& deck) {
     return text;
 }
 
-int boxesOnRow(const scripted::Record& shown, int row) {
-    int count = 0;
-    for (int x = 0; x < scripted::Record::columns; ++x)
-        if (shown.cells[row][x].character == cornerGlyph)
-            ++count;
-    return count;
-}
-
 // The ranks of the person's hand as the console shows them, left to right.
 std::string shownFaces(const scripted::Record& shown) {
     std::string text;
-    for (int x = 0; x < scripted::Record::columns && shown.cells[1][x].character == cornerGlyph;
+    for (int x = 0; x < scripted::Record::columns &&
+                    shown.cells[1][x].character == scripted::Record::boxCorner;
          x += 3) {
         const char glyph = static_cast<char>(shown.cells[2][x + 1].character);
         text +=
@@ -350,8 +342,8 @@ TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
 
     // The console: the final table, with the result line under it and nothing awaited after it.
     EXPECT_EQ(shownFaces(shown), handNames(game->player().hand()));
-    EXPECT_EQ(boxesOnRow(shown, 9), game->computer().hand().cardCount());
-    EXPECT_EQ(boxesOnRow(shown, 16), game->deck().cardCount());
+    EXPECT_EQ(shown.boxesOnRow(9), game->computer().hand().cardCount());
+    EXPECT_EQ(shown.boxesOnRow(16), game->deck().cardCount());
     EXPECT_EQ(shown.row(0),
               "Player's Hand:                Score: " + std::to_string(scenario.playerBooksAfter));
     EXPECT_EQ(shown.row(8), "Computer's Hand:              Score: " +

@@ -35,6 +35,14 @@ std::string Record::row(int y) const {
     return text;
 }
 
+int Record::boxesOnRow(int y) const {
+    int count = 0;
+    for (int x = 0; x < columns; ++x)
+        if (cells[y][x].character == boxCorner)
+            ++count;
+    return count;
+}
+
 void reset() {
     script() = Script{};
 }

@@ -18,6 +18,8 @@ struct ShownCell {
 struct Record {
     static constexpr int columns = 80;
     static constexpr int rows = 25;
+    // The top-left corner of a card's box, in code page 437.
+    static constexpr std::uint8_t boxCorner = 218;
 
     // The emulated console, column x, row y at [y][x].
     ShownCell cells[rows][columns];
@@ -32,6 +34,8 @@ struct Record {
 
     // Row y of the console as text (code page 437 bytes), trailing blanks removed.
     std::string row(int y) const;
+    // How many card boxes start on row y: each card of a pile leaves its top-left corner showing.
+    int boxesOnRow(int y) const;
 };
 
 // A fresh console: nothing shown, no input, no keys, an empty transcript.

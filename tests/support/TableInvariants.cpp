@@ -12,7 +12,6 @@ namespace {
 constexpr int deckSize = 52;
 constexpr int ranks = 13;
 constexpr int suits = 4;
-constexpr std::uint8_t cornerGlyph = 218; // the top-left corner of a card's box
 constexpr int resultWidth = 30;
 
 const std::string askLine = "ask: ";
@@ -70,15 +69,6 @@ std::string quoted(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += " [" + line + "]";
     return text.empty() ? " none" : text;
-}
-
-// How many card boxes start on the row: each card of a pile leaves its top-left corner showing.
-int boxesOnRow(const scripted::Record& shown, int row) {
-    int count = 0;
-    for (int x = 0; x < scripted::Record::columns; ++x)
-        if (shown.cells[row][x].character == cornerGlyph)
-            ++count;
-    return count;
 }
 
 std::string cardsText(const std::vector<Seen>& cards) {
@@ -364,9 +354,9 @@ std::vector<std::string> TableInvariants::showResult() {
         faults.push_back("the result line reads \"" + line + "\", not \"" + result + "\"");
 
     // The result is shown under the final table.
-    if (boxesOnRow(shown, 9) != game.computer().hand().cardCount())
+    if (shown.boxesOnRow(9) != game.computer().hand().cardCount())
         faults.push_back("the computer's hand shown is not the final one");
-    if (boxesOnRow(shown, 16) != game.deck().cardCount())
+    if (shown.boxesOnRow(16) != game.deck().cardCount())
         faults.push_back("the deck shown is not the final one");
     const CardPile& hand = game.player().hand();
     std::string faces, names;
@@ -375,7 +365,7 @@ std::vector<std::string> TableInvariants::showResult() {
         const std::uint8_t glyph = shown.cells[2][3 * i + 1].character;
         faces += glyph == '1' ? "10" : std::string(1, static_cast<char>(glyph));
     }
-    if (faces != names || boxesOnRow(shown, 1) != std::min(hand.cardCount(), 27))
+    if (faces != names || shown.boxesOnRow(1) != std::min(hand.cardCount(), 27))
         faults.push_back("the person's hand shown is " + faces + ", not the final " + names);
     const auto scoreShown = [&](int row) {
         const std::string text = shown.row(row);
