@@ -262,24 +262,28 @@ PtyTerminal::Position PtyTerminal::cursor() const {
     return Position{pos.col, pos.row};
 }
 
-PtyTerminal::Colour PtyTerminal::penForeground() const {
+namespace {
+
+// The colour that text written now would take, foreground or background, by its index alone.
+PtyTerminal::Colour penColour(VTerm* vt, VTermAttr attribute) {
     VTermValue value{};
-    vterm_state_get_penattr(vterm_obtain_state(vterm.get()), VTERM_ATTR_FOREGROUND, &value);
-    Colour out;
-    out.isDefault = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
+    vterm_state_get_penattr(vterm_obtain_state(vt), attribute, &value);
+    PtyTerminal::Colour out;
+    out.isDefault = attribute == VTERM_ATTR_FOREGROUND ? VTERM_COLOR_IS_DEFAULT_FG(&value.color)
+                                                       : VTERM_COLOR_IS_DEFAULT_BG(&value.color);
     if (VTERM_COLOR_IS_INDEXED(&value.color))
         out.index = value.color.indexed.idx;
     return out;
 }
 
+} // namespace
+
+PtyTerminal::Colour PtyTerminal::penForeground() const {
+    return penColour(vterm.get(), VTERM_ATTR_FOREGROUND);
+}
+
 PtyTerminal::Colour PtyTerminal::penBackground() const {
-    VTermValue value{};
-    vterm_state_get_penattr(vterm_obtain_state(vterm.get()), VTERM_ATTR_BACKGROUND, &value);
-    Colour out;
-    out.isDefault = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
-    if (VTERM_COLOR_IS_INDEXED(&value.color))
-        out.index = value.color.indexed.idx;
-    return out;
+    return penColour(vterm.get(), VTERM_ATTR_BACKGROUND);
 }
 
 termios PtyTerminal::modes() const {
