@@ -170,17 +170,22 @@ void leaveTerminal() {
     errno = savedErrno;
 }
 
+// The last picture, with the cursor where it stood and the colours it had.
+void showPictureAgain() {
+    if (terminal.readyPicture == unknown)
+        return;
+    const std::string& picture = terminal.pictures[terminal.readyPicture];
+    writeQuietly(picture.data(), picture.size());
+    terminal.coloursChanged = 1;
+    terminal.midLine = 1;
+}
+
 // Takes the program's modes back after a suspension and shows the last picture again.
 void enterTerminal() {
     const int savedErrno = errno;
     if (terminal.inKeyRead)
         ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyReadMode);
-    if (terminal.readyPicture != unknown) {
-        const std::string& picture = terminal.pictures[terminal.readyPicture];
-        writeQuietly(picture.data(), picture.size());
-        terminal.coloursChanged = 1;
-        terminal.midLine = 1;
-    }
+    showPictureAgain();
     errno = savedErrno;
 }
 
@@ -428,7 +433,16 @@ std::string Console::readWord() {
     sendPending();
     // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
     state->cursorX = state->cursorY = unknown;
-    return state->words.next(readInput);
+    const bool typed = ::isatty(STDIN_FILENO);
+    bool firstLine = true;
+    return state->words.next([typed, &firstLine](std::string& bytes) {
+        // A line with no word on it has left the cursor below the question, where the echo of
+        // the next one would scroll the table away: the table and the question come back first.
+        if (typed && !firstLine)
+            showPictureAgain();
+        firstLine = false;
+        return readInput(bytes);
+    });
 }
 
 int Console::State::keyboard() {

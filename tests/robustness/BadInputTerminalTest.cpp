@@ -108,11 +108,11 @@ std::string invalidUtf8(const termios&) {
 std::string escapeSequences(const termios&) {
     return "\x1b[A\x1b[B \x1bOP \x1b[15~ \x1b[2J\x1b[H \x1b]0;title\x07 \x1b[31m \x1b\n";
 }
-std::string emptyLine(const termios&) {
-    return "\n";
+std::string emptyLines(const termios&) {
+    return "\n\n\n";
 }
 std::string whiteSpace(const termios&) {
-    return "  \t   \t  \n";
+    return "  \t   \t  \n \n";
 }
 std::string manyLines(const termios&) {
     return repeated("zz\n1\nqueen\nT\n0\n\n", 50);
@@ -140,9 +140,11 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
                                         static_cast<int>(terminal.bytesReceived() - mark));
         ASSERT_EQ(stop, Stop::Question) << describeModes(terminal) << "\n" << terminal.screenText();
     } else {
-        // Nothing to read yet: the program goes on waiting, its question where it was.
-        EXPECT_FALSE(terminal.staysQuiet(promptly)) << "the terminal did not echo the line";
-        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{300}));
+        // Nothing to read yet: the program goes on waiting, and shows the table and the question
+        // again, so that the echo of the lines cannot scroll the table away.
+        ASSERT_EQ(waitForRest(terminal, mark, c.bound + restTime), Stop::Question)
+            << describeModes(terminal) << "\n"
+            << terminal.screenText();
         EXPECT_FALSE(terminal.hasExited());
     }
     EXPECT_EQ(tablePicture(terminal), picture);
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"InvalidUtf8", invalidUtf8, false, true, promptly},
         BadInput{"EscapeSequences", escapeSequences, false, true, promptly},
         BadInput{"EscapeSequencesPiped", escapeSequences, true, true, promptly},
-        BadInput{"EmptyLine", emptyLine, false, false, promptly},
+        BadInput{"EmptyLines", emptyLines, false, false, promptly},
         BadInput{"WhiteSpaceOnly", whiteSpace, false, false, promptly},
         BadInput{"ManyLinesPasted", manyLines, false, true, bulkInputBound}),
     [](const auto& info) { return std::string(info.param.name); });
