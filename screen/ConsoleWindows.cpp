@@ -115,10 +115,22 @@ struct Restorer {
             return;
         SetConsoleTextAttribute(output, defaultAttribute);
         CONSOLE_SCREEN_BUFFER_INFO info;
-        if (GetConsoleScreenBufferInfo(output, &info) && info.dwCursorPosition.X != 0) {
-            DWORD written = 0;
-            WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
+        if (!GetConsoleScreenBufferInfo(output, &info))
+            return;
+        DWORD done = 0;
+        if (info.dwCursorPosition.X != 0) {
+            WriteConsoleW(output, L"\r\n", 2, &done, nullptr);
+            if (!GetConsoleScreenBufferInfo(output, &info))
+                return;
         }
+        // The shell's prompt goes on this line, blank in attribute 7 so that no rest of the picture
+        // stands beside it. Wine shows the console on a terminal and changes the terminal's
+        // colours only as it draws cells: neither the attribute nor the line break draws any, and
+        // the reset it sends as the console closes is at times lost.
+        const COORD at = info.dwCursorPosition;
+        const DWORD rest = static_cast<DWORD>(info.dwSize.X - at.X);
+        FillConsoleOutputCharacterW(output, L' ', rest, at, &done);
+        FillConsoleOutputAttribute(output, defaultAttribute, rest, at, &done);
     }
 };
 

@@ -149,8 +149,11 @@ TEST_F(WindowsConsole, AfterASendTheCursorAndAttributeAreThoseOfTheNextCharacter
 }
 
 TEST_F(WindowsConsole, RestoreSendsWhatIsPendingAndLeavesAttribute7OnALineOfItsOwn) {
-    console.setCursor(10, 12);
+    // A rest of an earlier picture on the line the prompt will take.
+    console.setCursor(20, 13);
     console.setAttribute(240);
+    console.write('y');
+    console.setCursor(10, 12);
     console.write('x');
     console.restore();
     console.restore();
@@ -159,6 +162,10 @@ TEST_F(WindowsConsole, RestoreSendsWhatIsPendingAndLeavesAttribute7OnALineOfItsO
     EXPECT_EQ(info.wAttributes, 7);
     EXPECT_EQ(info.dwCursorPosition.X, 0);
     EXPECT_EQ(info.dwCursorPosition.Y, 13);
+    for (const int x : {0, 20, 79}) {
+        EXPECT_EQ(shown(x, 13).Char.UnicodeChar, L' ') << x;
+        EXPECT_EQ(shown(x, 13).Attributes, 7) << x;
+    }
 }
 
 struct KeyCase {
