@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedConsole.h"
 
 #include "screen/Console.h"
+#include "screen/WordReader.h"
 
 namespace {
 
@@ -9,7 +10,8 @@ struct Script {
     int cursorX = 0, cursorY = 0;
     std::uint16_t attribute = 7;
     std::string input;
-    std::size_t inputPos = 0;
+    std::size_t inputPos = 0; // how much of the typed text the word reader has taken
+    WordReader words;
     bool endReported = false;
     int keysLeft = 0;
 };
@@ -17,10 +19,6 @@ struct Script {
 Script& script() {
     static Script instance;
     return instance;
-}
-
-bool isWordSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 } // namespace
@@ -96,13 +94,14 @@ void Console::write(std::uint8_t character) {
 std::string Console::readWord() {
     Script& s = script();
     ++s.record.wordReads;
-    while (s.inputPos < s.input.size() && isWordSpace(s.input[s.inputPos]))
-        ++s.inputPos;
-    std::size_t end = s.inputPos;
-    while (end < s.input.size() && !isWordSpace(s.input[end]))
-        ++end;
-    std::string word = s.input.substr(s.inputPos, end - s.inputPos);
-    s.inputPos = end;
+    // Words are taken from the typed text by the same rules as on a real console.
+    std::string word = s.words.next([&s](std::string& bytes) {
+        if (s.inputPos == s.input.size())
+            return false;
+        bytes.append(s.input, s.inputPos);
+        s.inputPos = s.input.size();
+        return true;
+    });
     if (word.empty()) {
         if (s.endReported)
             ++s.record.readsAfterEnd;
