@@ -55,6 +55,10 @@ public:
 private:
     Console();
 
+    // Each platform's source says what its console holds, and so how it is let go.
     struct State;
-    std::unique_ptr<State> state;
+    struct StateDeleter {
+        void operator()(State* gone) const;
+    };
+    std::unique_ptr<State, StateDeleter> state;
 };

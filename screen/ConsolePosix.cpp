@@ -8,6 +8,7 @@
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/ConsoleShared.h"
 #include "screen/WordReader.h"
 
 #include <array>
@@ -22,11 +23,8 @@
 
 namespace {
 
-constexpr int consoleColumns = 80;
-constexpr int consoleRows = 25;
-constexpr std::uint16_t defaultAttribute = 7;
-constexpr int unknown = -1;
-constexpr int specialKey = 224;
+using namespace consoleshared;
+
 // The bytes of one key arrive together; a lone Escape is told from the start of a sequence by
 // the silence after it.
 constexpr int sequenceGapMs = 30;
@@ -44,10 +42,6 @@ int foregroundCode(unsigned nibble) {
 }
 int backgroundCode(unsigned nibble) {
     return ((nibble & 8u) ? 100 : 40) + ansiColour(nibble);
-}
-
-bool isBlank(char32_t glyph) {
-    return glyph == U' ' || glyph == 0x00A0;
 }
 
 void appendCursorMove(std::string& out, int x, int y) {
@@ -339,19 +333,14 @@ struct Console::State {
     void keepPicture();
 };
 
-Console& Console::standardOutput() {
-    static Console console;
-    return console;
-}
-
-Console::Console() : state(std::make_unique<State>()) {
+Console::Console() : state(new State) {
     installHandlers();
     // Start on a clean terminal; the table then paints over it row by row.
     state->pending = clearTerminal;
 }
 
-Console::~Console() {
-    restore();
+void Console::StateDeleter::operator()(State* gone) const {
+    delete gone;
 }
 
 void Console::setCursor(int x, int y) {
@@ -480,11 +469,6 @@ int Console::readKey() {
     ::tcsetattr(fd, TCSANOW, &terminal.keyboardMode);
     terminal.inKeyRead = 0;
     return key;
-}
-
-void Console::waitForKey() {
-    // A terminal sends bytes only for keys that mean something, so every press ends the wait.
-    readKey();
 }
 
 void Console::restore() {

@@ -5,33 +5,21 @@
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/ConsoleShared.h"
+#include "screen/ControlHandler.h" // and with it <windows.h>
 #include "screen/WordReader.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <array>
-#include <mutex>
+#include <variant>
 #include <vector>
-#include <windows.h>
 
 namespace {
 
-constexpr int consoleColumns = 80;
-constexpr int consoleRows = 25;
-constexpr WORD defaultAttribute = 7;
+using namespace consoleshared;
+
 constexpr WORD foregroundBits = 0x0F;
-constexpr int unknown = -1;
-constexpr int specialKey = 224;
 constexpr wchar_t endOfInputMark = 0x1A; // Ctrl-Z at the start of a line
 constexpr DWORD lineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
-
-bool isBlank(char32_t glyph) {
-    return glyph == U' ' || glyph == 0x00A0;
-}
 
 bool isModifierKey(WORD virtualKey) {
     switch (virtualKey) {
@@ -94,155 +82,50 @@ bool isConsole(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-// What the console control handler needs, on the thread Windows runs it on: Ctrl-C, Ctrl-Break
-// and closing the window end the process there, so the console is given back from it too. The
-// lock keeps a send in progress from painting over that.
-struct Restorer {
-    std::mutex lock;
-    bool closing = false;
-    HANDLE output = nullptr;
-    bool outputIsConsole = false;
-    HANDLE keyboard = nullptr;
-    DWORD keyboardMode = 0;
-    bool keyboardModeChanged = false;
-
-    // Called with the lock held.
-    void giveBack() {
-        if (keyboardModeChanged)
-            SetConsoleMode(keyboard, keyboardMode);
-        keyboardModeChanged = false;
-        if (!outputIsConsole)
-            return;
-        SetConsoleTextAttribute(output, defaultAttribute);
-        CONSOLE_SCREEN_BUFFER_INFO info;
-        if (!GetConsoleScreenBufferInfo(output, &info))
-            return;
-        DWORD done = 0;
-        if (info.dwCursorPosition.X != 0) {
-            WriteConsoleW(output, L"\r\n", 2, &done, nullptr);
-            if (!GetConsoleScreenBufferInfo(output, &info))
-                return;
-        }
-        // The shell's prompt goes on this line, blank in attribute 7 so that no rest of the picture
-        // stands beside it. Wine shows the console on a terminal and changes the terminal's
-        // colours only as it draws cells: neither the attribute nor the line break draws any, and
-        // the reset it sends as the console closes is at times lost.
-        const COORD at = info.dwCursorPosition;
-        const DWORD rest = static_cast<DWORD>(info.dwSize.X - at.X);
-        FillConsoleOutputCharacterW(output, L' ', rest, at, &done);
-        FillConsoleOutputAttribute(output, defaultAttribute, rest, at, &done);
-    }
-};
-
-Restorer& restorer() {
-    static Restorer instance;
-    return instance;
-}
-
-BOOL WINAPI onConsoleEvent(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
-        return FALSE;
-    Restorer& r = restorer();
-    std::lock_guard<std::mutex> hold(r.lock);
-    if (!r.closing) {
-        r.closing = true;
-        r.giveBack();
-    }
-    // The system's own handler then ends the process.
-    return FALSE;
-}
-
-// A read cut short by Ctrl-C: the process is ending on the handler's thread, and nothing more
-// may reach the console meanwhile.
-void awaitEndIfClosing() {
-    bool closing;
-    {
-        std::lock_guard<std::mutex> hold(restorer().lock);
-        closing = restorer().closing;
-    }
-    if (closing)
-        Sleep(INFINITE);
-}
-
 struct Block {
     SHORT left, top, right, bottom;
 };
 
-} // namespace
+// Standard output that is the console: the cells written since the last send are copied to the
+// console buffer in one call.
+class CellOutput {
+public:
+    explicit CellOutput(HANDLE output);
 
-struct Console::State {
-    HANDLE output = nullptr;
-    bool outputIsConsole = false;
+    void moveTo(int x, int y);
+    void put(char32_t glyph, WORD attribute);
+    void send(WORD attribute);
+    // After a read the console's echo has moved its cursor; the next write goes where it now
+    // stands.
+    void followCursor();
+    void giveBack(ControlHandler& handler);
+
+private:
+    void clearWindow();
+    void sendCells();
+
+    HANDLE output;
     COORD origin{0, 0}; // where the grid's top left lies in the console buffer
-
     std::array<CHAR_INFO, consoleColumns * consoleRows> cells{};
     std::array<bool, consoleColumns * consoleRows> written{};
     bool anyWritten = false;
     int cursorX = 0, cursorY = 0;
     bool cursorMoved = false;
-    WORD attribute = defaultAttribute;
     WORD shownAttribute = defaultAttribute;
     WORD lastForeground = defaultAttribute & foregroundBits;
-
-    // Standard output that is no console: the text of the cells, a line per row.
-    std::string text;
-    int textColumn = 0;
-
-    HANDLE input = nullptr;
-    bool inputIsConsole = false;
-    WordReader words;
-    bool atLineStart = true;
-
-    HANDLE keyboard = nullptr;
-    bool keyboardOpened = false;
-    int repeatedKey = 0;
-    int repeatsLeft = 0;
-
-    void clearWindow();
-    void sendCells();
-    void sendText();
-    void followConsoleCursor();
-    bool readInput(std::string& bytes);
-    bool readConsoleLine(std::string& bytes);
-    HANDLE keyboardHandle();
-    int keyFromEvent(const INPUT_RECORD& event);
-    void changeKeyboardMode(HANDLE handle, DWORD mode);
 };
 
-Console& Console::standardOutput() {
-    static Console console;
-    return console;
-}
-
-Console::Console() : state(std::make_unique<State>()) {
-    State& s = *state;
-    s.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    s.outputIsConsole = isConsole(s.output);
-    s.input = GetStdHandle(STD_INPUT_HANDLE);
-    s.inputIsConsole = isConsole(s.input);
-    {
-        Restorer& r = restorer();
-        std::lock_guard<std::mutex> hold(r.lock);
-        r.output = s.output;
-        r.outputIsConsole = s.outputIsConsole;
-    }
-    // The way back is in place before the console is changed.
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-    for (CHAR_INFO& cell : s.cells) {
+CellOutput::CellOutput(HANDLE output) : output(output) {
+    for (CHAR_INFO& cell : cells) {
         cell.Char.UnicodeChar = L' ';
         cell.Attributes = defaultAttribute;
     }
-    if (s.outputIsConsole)
-        s.clearWindow();
-}
-
-Console::~Console() {
-    restore();
+    clearWindow();
 }
 
 // The grid starts at the top of the visible window, not of the buffer, so that it is seen when
 // the buffer holds lines scrolled out of view; it is cleared like a fresh screen.
-void Console::State::clearWindow() {
+void CellOutput::clearWindow() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info))
         return;
@@ -260,64 +143,39 @@ void Console::State::clearWindow() {
     SetConsoleCursorPosition(output, origin);
 }
 
-void Console::setCursor(int x, int y) {
-    State& s = *state;
-    if (x < 0)
-        x = 0;
-    if (y < 0)
-        y = 0;
-    s.cursorX = x;
-    s.cursorY = y;
-    s.cursorMoved = true;
-    if (!s.outputIsConsole && s.textColumn != 0) {
-        // A file cannot be written at a position; a new position starts a new line.
-        s.text += "\r\n";
-        s.textColumn = 0;
-    }
+void CellOutput::moveTo(int x, int y) {
+    cursorX = x;
+    cursorY = y;
+    cursorMoved = true;
 }
 
-void Console::setAttribute(std::uint16_t attribute) {
-    state->attribute = attribute;
-}
-
-void Console::write(std::uint8_t character) {
-    State& s = *state;
-    const char32_t glyph = codePage437Glyph(character);
-    if (!s.outputIsConsole) {
-        appendUtf8(s.text, glyph);
-        if (++s.textColumn == consoleColumns) {
-            s.text += "\r\n";
-            s.textColumn = 0;
-        }
-        return;
-    }
-    if (s.cursorX >= consoleColumns) {
-        s.cursorX = 0;
-        ++s.cursorY;
+void CellOutput::put(char32_t glyph, WORD attribute) {
+    if (cursorX >= consoleColumns) {
+        cursorX = 0;
+        ++cursorY;
     }
     // The foreground of a blank is not seen. Keeping the one before it spares a terminal that
     // shows the console (Wine's does) a colour change, which some render with the wrong background.
-    WORD attribute = s.attribute;
     if (isBlank(glyph))
-        attribute = static_cast<WORD>((attribute & ~foregroundBits) | s.lastForeground);
+        attribute = static_cast<WORD>((attribute & ~foregroundBits) | lastForeground);
     else
-        s.lastForeground = attribute & foregroundBits;
-    if (s.cursorY < consoleRows) {
-        const std::size_t i = static_cast<std::size_t>(s.cursorY * consoleColumns + s.cursorX);
+        lastForeground = attribute & foregroundBits;
+    if (cursorY < consoleRows) {
+        const std::size_t i = static_cast<std::size_t>(cursorY * consoleColumns + cursorX);
         // Every glyph of the code page lies in the Basic Multilingual Plane: one wide character.
-        s.cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
-        s.cells[i].Attributes = attribute;
-        s.written[i] = true;
-        s.anyWritten = true;
+        cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
+        cells[i].Attributes = attribute;
+        written[i] = true;
+        anyWritten = true;
     }
-    ++s.cursorX;
-    s.cursorMoved = true;
+    ++cursorX;
+    cursorMoved = true;
 }
 
 // The cells written since the last send, as few rectangles as their shape allows: the rows of a
 // repaint are whole, so it goes out in a single call. Cells not written are left as the console
 // shows them, echoed input included.
-void Console::State::sendCells() {
+void CellOutput::sendCells() {
     std::vector<Block> pieces;
     for (int y = 0; y < consoleRows; ++y) {
         for (int x = 0; x < consoleColumns;) {
@@ -355,7 +213,78 @@ void Console::State::sendCells() {
     anyWritten = false;
 }
 
-void Console::State::sendText() {
+void CellOutput::send(WORD attribute) {
+    if (anyWritten)
+        sendCells();
+    if (cursorMoved) {
+        // A written last column leaves the cursor at the start of the next row, as the console's
+        // own wrap would.
+        const bool wrapped = cursorX >= consoleColumns;
+        const COORD at{static_cast<SHORT>(origin.X + (wrapped ? 0 : cursorX)),
+                       static_cast<SHORT>(origin.Y + cursorY + (wrapped ? 1 : 0))};
+        SetConsoleCursorPosition(output, at);
+        cursorMoved = false;
+    }
+    // The console's echo of a typed line takes the attribute in effect.
+    if (attribute != shownAttribute) {
+        SetConsoleTextAttribute(output, attribute);
+        shownAttribute = attribute;
+    }
+}
+
+void CellOutput::followCursor() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info))
+        return;
+    cursorX = info.dwCursorPosition.X - origin.X;
+    cursorY = info.dwCursorPosition.Y - origin.Y;
+    if (cursorX < 0)
+        cursorX = 0;
+    if (cursorY < 0)
+        cursorY = 0;
+    cursorMoved = false;
+}
+
+void CellOutput::giveBack(ControlHandler& handler) {
+    handler.giveBack();
+    shownAttribute = defaultAttribute;
+    followCursor();
+}
+
+// Standard output that is no console: the characters go out as UTF-8 text, a line per row. A file
+// cannot be written at a position, so a new position starts a new line.
+class TextOutput {
+public:
+    explicit TextOutput(HANDLE output) : output(output) {}
+
+    void moveTo(int, int) { endLine(); }
+    void put(char32_t glyph, WORD attribute);
+    void send(WORD attribute);
+    void followCursor() {}
+    void giveBack(ControlHandler& handler);
+
+private:
+    void endLine();
+
+    HANDLE output;
+    std::string text;
+    int column = 0;
+};
+
+void TextOutput::endLine() {
+    if (column == 0)
+        return;
+    text += "\r\n";
+    column = 0;
+}
+
+void TextOutput::put(char32_t glyph, WORD) {
+    appendUtf8(text, glyph);
+    if (++column == consoleColumns)
+        endLine();
+}
+
+void TextOutput::send(WORD) {
     std::size_t sent = 0;
     while (sent < text.size()) {
         DWORD done = 0;
@@ -367,64 +296,87 @@ void Console::State::sendText() {
     text.clear();
 }
 
-void Console::sendPending() {
-    State& s = *state;
-    Restorer& r = restorer();
-    std::lock_guard<std::mutex> hold(r.lock);
-    if (r.closing)
-        return;
-    if (!s.outputIsConsole) {
-        s.sendText();
-        return;
-    }
-    if (s.anyWritten)
-        s.sendCells();
-    if (s.cursorMoved) {
-        // A written last column leaves the cursor at the start of the next row, as the console's
-        // own wrap would.
-        const bool wrapped = s.cursorX >= consoleColumns;
-        const COORD at{static_cast<SHORT>(s.origin.X + (wrapped ? 0 : s.cursorX)),
-                       static_cast<SHORT>(s.origin.Y + s.cursorY + (wrapped ? 1 : 0))};
-        SetConsoleCursorPosition(s.output, at);
-        s.cursorMoved = false;
-    }
-    // The console's echo of a typed line takes the attribute in effect.
-    if (s.attribute != s.shownAttribute) {
-        SetConsoleTextAttribute(s.output, s.attribute);
-        s.shownAttribute = s.attribute;
-    }
+void TextOutput::giveBack(ControlHandler& handler) {
+    endLine();
+    send(defaultAttribute);
+    handler.giveBack();
 }
 
-// After a read the console's echo has moved its cursor; the next write goes where it now stands.
-void Console::State::followConsoleCursor() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!outputIsConsole || !GetConsoleScreenBufferInfo(output, &info))
-        return;
-    cursorX = info.dwCursorPosition.X - origin.X;
-    cursorY = info.dwCursorPosition.Y - origin.Y;
-    if (cursorX < 0)
-        cursorX = 0;
-    if (cursorY < 0)
-        cursorY = 0;
-    cursorMoved = false;
+using Output = std::variant<CellOutput, TextOutput>;
+
+Output outputFor(HANDLE output) {
+    if (isConsole(output))
+        return Output(std::in_place_type<CellOutput>, output);
+    return Output(std::in_place_type<TextOutput>, output);
+}
+
+} // namespace
+
+struct Console::State {
+    ControlHandler& handler;
+    Output shown;
+    WORD attribute = defaultAttribute;
+
+    HANDLE input = nullptr;
+    bool inputIsConsole = false;
+    WordReader words;
+    bool atLineStart = true;
+
+    HANDLE keyboard = nullptr;
+    bool keyboardOpened = false;
+    int repeatedKey = 0;
+    int repeatsLeft = 0;
+
+    explicit State(HANDLE output);
+
+    template <typename Action> void toOutput(Action&& action) { std::visit(action, shown); }
+    bool readInput(std::string& bytes);
+    bool readConsoleLine(std::string& bytes);
+    HANDLE keyboardHandle();
+    int keyFromEvent(const INPUT_RECORD& event);
+    void changeKeyboardMode(HANDLE handle, DWORD mode);
+};
+
+// The way back is in place before the console is changed.
+Console::State::State(HANDLE output)
+    : handler(ControlHandler::install(output, isConsole(output))), shown(outputFor(output)),
+      input(GetStdHandle(STD_INPUT_HANDLE)), inputIsConsole(isConsole(input)) {}
+
+Console::Console() : state(new State(GetStdHandle(STD_OUTPUT_HANDLE))) {}
+
+void Console::StateDeleter::operator()(State* gone) const {
+    delete gone;
+}
+
+void Console::setCursor(int x, int y) {
+    state->toOutput([x, y](auto& output) { output.moveTo(x < 0 ? 0 : x, y < 0 ? 0 : y); });
+}
+
+void Console::setAttribute(std::uint16_t attribute) {
+    state->attribute = attribute;
+}
+
+void Console::write(std::uint8_t character) {
+    const char32_t glyph = codePage437Glyph(character);
+    const WORD attribute = state->attribute;
+    state->toOutput([glyph, attribute](auto& output) { output.put(glyph, attribute); });
+}
+
+void Console::sendPending() {
+    State& s = *state;
+    s.handler.whileOpen([&s] { s.toOutput([&s](auto& output) { output.send(s.attribute); }); });
 }
 
 void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
-    Restorer& r = restorer();
-    std::lock_guard<std::mutex> hold(r.lock);
-    if (r.closing)
-        return;
-    if (!r.keyboardModeChanged) {
-        DWORD found = 0;
-        if (!GetConsoleMode(handle, &found))
-            return;
-        if (found == mode)
-            return;
-        r.keyboard = handle;
-        r.keyboardMode = found;
-        r.keyboardModeChanged = true;
-    }
-    SetConsoleMode(handle, mode);
+    handler.whileOpen([this, handle, mode] {
+        if (!handler.keepsKeyboardMode()) {
+            DWORD found = 0;
+            if (!GetConsoleMode(handle, &found) || found == mode)
+                return;
+            handler.keepKeyboardMode(handle, found);
+        }
+        SetConsoleMode(handle, mode);
+    });
 }
 
 // One line through the console's own line editing and echo. A line that starts with Ctrl-Z
@@ -438,10 +390,10 @@ bool Console::State::readConsoleLine(std::string& bytes) {
     DWORD count = 0;
     if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) ||
         count == 0) {
-        awaitEndIfClosing();
+        handler.awaitEndIfClosing();
         return false;
     }
-    awaitEndIfClosing();
+    handler.awaitEndIfClosing();
     if (atLineStart && line[0] == endOfInputMark)
         return false;
     // A line longer than the buffer comes in several reads.
@@ -466,7 +418,7 @@ std::string Console::readWord() {
     sendPending();
     State& s = *state;
     std::string word = s.words.next([&s](std::string& bytes) { return s.readInput(bytes); });
-    s.followConsoleCursor();
+    s.toOutput([](auto& output) { output.followCursor(); });
     return word;
 }
 
@@ -533,7 +485,7 @@ int Console::readKey() {
         INPUT_RECORD event;
         DWORD count = 0;
         if (!ReadConsoleInputW(keyboard, &event, 1, &count) || count == 0) {
-            awaitEndIfClosing();
+            s.handler.awaitEndIfClosing();
             return unknown;
         }
         if (const int code = s.keyFromEvent(event); code != 0)
@@ -541,26 +493,9 @@ int Console::readKey() {
     }
 }
 
-void Console::waitForKey() {
-    // Every key press yields a non-zero code, so every press ends the wait.
-    readKey();
-}
-
 void Console::restore() {
     setAttribute(defaultAttribute);
     sendPending();
-    Restorer& r = restorer();
-    std::lock_guard<std::mutex> hold(r.lock);
-    if (r.closing)
-        return;
     State& s = *state;
-    if (!s.outputIsConsole) {
-        if (s.textColumn != 0)
-            s.text += "\r\n";
-        s.textColumn = 0;
-        s.sendText();
-    }
-    r.giveBack();
-    s.shownAttribute = defaultAttribute;
-    s.followConsoleCursor();
+    s.handler.whileOpen([&s] { s.toOutput([&s](auto& output) { output.giveBack(s.handler); }); });
 }

@@ -66,9 +66,13 @@ Console& Console::standardOutput() {
     return console;
 }
 
-Console::Console() : state(std::make_unique<State>()) {}
+Console::Console() : state(new State) {}
 
 Console::~Console() = default;
+
+void Console::StateDeleter::operator()(State* gone) const {
+    delete gone;
+}
 
 void Console::setCursor(int x, int y) {
     script().cursorX = x;
