@@ -1,7 +1,6 @@
 #include "game/Game.h"
 
 #include "screen/CardDrawing.h"
-#include "screen/Console.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ std::string foldCase(const std::string& word, bool quitCommand) {
 Game::Game(bool quitCommand)
     : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
       deck_(std::make_unique<CardPile>(CardPile::capacity, true)),
-      screen_(std::make_unique<Screen>()), console(Console::standardOutput()),
-      quitCommand(quitCommand) {}
+      screen_(std::make_unique<Screen>()), quitCommand(quitCommand) {}
 
 Game::~Game() {
     // Taken down in the order the table was built.
@@ -40,6 +38,7 @@ Game::~Game() {
 void Game::run() {
     startUp();
     play();
+    screen_->giveBack();
 }
 
 void Game::startUp() {
@@ -203,7 +202,7 @@ void Game::showResult() {
 void Game::show(const std::string& message) {
     screen_->putText(message, 0, messageRow, textAttribute);
     screen_->flush();
-    console.waitForKey();
+    screen_->waitForKey();
 }
 
 // Shorter than the message it may follow, so it gets a line of its own.

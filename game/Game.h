@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-class Console;
-
 // The table: the person, the computer, the deck and the screen they are shown on, and the turn
 // loop that carries every rule of play.
 class Game {
@@ -23,7 +21,8 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // The whole game: the start-up, then turns until the game is over, then the result line.
+    // The whole game: the start-up, then turns until the game is over, then the result line; the
+    // console is given back at the end.
     void run();
 
     // Base attribute, shuffle and deal; nothing is painted yet.
@@ -64,7 +63,6 @@ private:
     std::unique_ptr<Player> computer_;
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
-    Console& console;
     const bool quitCommand;
     int turn_ = playerSide;
     bool gameOver = false;

@@ -1,5 +1,4 @@
 #include "game/Game.h"
-#include "screen/Console.h"
 
 #include <memory>
 
@@ -11,8 +10,5 @@ int main() {
     auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
     game->run();
     game.reset();
-    Console& console = Console::standardOutput();
-    console.setAttribute(7);
-    console.restore();
     return 0;
 }

@@ -12,7 +12,7 @@ constexpr std::uint16_t interiorAttribute = 7;
 
 } // namespace
 
-Screen::Screen() : outputHandle(&Console::standardOutput()) {
+Screen::Screen() : console(&Console::standardOutput()) {
     clear();
 }
 
@@ -62,7 +62,7 @@ void Screen::flush() {
         for (int x = 0; x < columns; ++x) {
             const ScreenCell& cell = cellAt(x, y);
             setAttribute(baseAttribute_ | cell.attribute);
-            outputHandle->write(cell.character);
+            console->write(cell.character);
         }
     }
 }
@@ -71,15 +71,24 @@ std::string Screen::prompt(std::string question, int x, int y, std::uint16_t att
     setCursor(x, y);
     setAttribute(baseAttribute_ | attribute);
     for (char c : question)
-        outputHandle->write(static_cast<std::uint8_t>(c));
-    outputHandle->write(' ');
-    return outputHandle->readWord();
+        console->write(static_cast<std::uint8_t>(c));
+    console->write(' ');
+    return console->readWord();
 }
 
 void Screen::setCursor(int x, int y) {
-    outputHandle->setCursor(x, y);
+    console->setCursor(x, y);
 }
 
 void Screen::setAttribute(std::uint16_t attribute) {
-    outputHandle->setAttribute(attribute);
+    console->setAttribute(attribute);
+}
+
+void Screen::waitForKey() {
+    console->waitForKey();
+}
+
+void Screen::giveBack() {
+    console->setAttribute(7);
+    console->restore();
 }

@@ -10,7 +10,8 @@
 class Console;
 
 // The off-screen grid of 80 x 25 cells that everything is painted into, and the only way to the
-// console: flush copies rows 0 to 23 of the grid to it, prompt asks a question and reads the reply.
+// console: flush copies rows 0 to 23 of the grid to it, prompt asks a question and reads the reply,
+// waitForKey waits for a key press and giveBack hands the console back at the end.
 // Every operation takes the column x (0..79) before the row y (0..24); cells outside are dropped.
 class Screen {
 public:
@@ -34,6 +35,10 @@ public:
 
     void flush();
     std::string prompt(std::string question, int x, int y, std::uint16_t attribute);
+    // Waits for one key press; returns at once when there is no keyboard.
+    void waitForKey();
+    // Gives the console back as it was found, in its default colours, for the end of the program.
+    void giveBack();
 
     void setCursor(int x, int y);
     void setAttribute(std::uint16_t attribute);
@@ -49,6 +54,6 @@ private:
     static int index(int x, int y) { return rows * x + y; }
 
     std::array<ScreenCell, columns * rows> cells;
-    Console* outputHandle;
+    Console* console;
     std::uint16_t baseAttribute_ = 0;
 };

@@ -1,7 +1,6 @@
 // Shows the demo picture on the real console and waits for a key press a few times, showing the
 // number of waits ended after each, so that a test on a terminal can watch both.
 
-#include "screen/Console.h"
 #include "screen/Screen.h"
 #include "tests/terminal/DemoScreen.h"
 
@@ -9,16 +8,13 @@
 
 int main() {
     auto screen = std::make_unique<Screen>();
-    Console& console = Console::standardOutput();
     for (int waitsEnded = 0;; ++waitsEnded) {
         demoScreen::paint(*screen, waitsEnded);
         screen->flush();
         if (waitsEnded == demoScreen::keyWaits)
             break;
-        console.waitForKey();
+        screen->waitForKey();
     }
-    screen.reset();
-    console.setAttribute(7);
-    console.restore();
+    screen->giveBack();
     return 0;
 }

@@ -202,4 +202,14 @@ TEST_F(ScreenTest, PromptAsksAtThePositionAndReadsOneWordAtATime) {
     EXPECT_EQ(shown.wordReads, 4);
 }
 
+TEST_F(ScreenTest, WaitForKeyTakesOneKeyPressAndShowsNothing) {
+    scripted::pressKeys(2);
+    screen->putText("waiting", 0, 23, 0);
+    screen->waitForKey();
+    const scripted::Record& shown = scripted::record();
+    EXPECT_EQ(shown.keyWaits, 1);
+    EXPECT_EQ(shown.transcript, std::vector<std::string>{"key: "}) << "nothing is flushed by a wait";
+    EXPECT_EQ(shown.characterWrites, 0);
+}
+
 } // namespace
