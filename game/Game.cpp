@@ -11,13 +11,16 @@ constexpr int shufflePasses = 5;
 constexpr int openingHand = 7;
 constexpr int cardsInBook = 4;
 constexpr std::size_t resultWidth = 30;
-constexpr const char* noCard = "0";
 
 // Only these whole one-letter words change; every other word stays as typed.
 std::string foldCase(const std::string& word, bool quitCommand) {
     if (word == "q" || word == "k" || word == "a" || word == "j" || (quitCommand && word == "x"))
         return std::string(1, static_cast<char>(word[0] - 'a' + 'A'));
     return word;
+}
+
+Game::Side opponent(Game::Side side) {
+    return side == Game::Side::player ? Game::Side::computer : Game::Side::player;
 }
 
 } // namespace
@@ -54,10 +57,10 @@ void Game::play() {
 }
 
 void Game::playTurn() {
-    if (turn_ == playerSide)
-        playerTurn();
-    else
-        computerTurn();
+    const Side mover = turn_;
+    const bool goesAgain = mover == Side::player ? playerTurn() : computerTurn();
+    if (!goesAgain)
+        turn_ = opponent(mover);
 }
 
 void Game::deal(int count) {
@@ -86,74 +89,47 @@ void Game::drawTable() {
     drawPile(*deck_, screen, 17, 16, true);
 }
 
-void Game::playerTurn() {
-    turn_ = computerSide;
+bool Game::playerTurn() {
     request = askPlayer();
     if (gameOver)
-        return;
-    if (handOver(*computer_, *player_, request))
-        turn_ = playerSide;
-    if (turn_ == computerSide) {
-        const Card* drawn = player_->drawFrom(*deck_);
-        if (drawn == nullptr) {
-            showDeckEmpty();
-        } else {
-            drawnName = drawn->name();
-            show("Drew a " + drawnName + " from the deck...");
-            if (drawnName == request) {
-                turn_ = playerSide;
-                show("That's the card you asked for, so go again...");
-            }
-        }
-    }
-    endTurn(*player_);
+        return false;
+    return takeRequest(Side::player);
 }
 
 // Asks until the word names a card in the person's hand, the quit command is given or standard
 // input ends; the last two end the game.
 std::string Game::askPlayer() {
-    std::string word = request;
-    while (player_->hand().findByName(word) == nullptr) {
+    for (;;) {
         repaint();
-        word = foldCase(
+        const std::string word = foldCase(
             screen_->prompt("What card would you like to ask for?", 0, messageRow, textAttribute),
             quitCommand);
         // Words are never empty, so an empty one means the input has ended: nothing more can be
         // asked, and the game ends as the quit command ends it.
         if (word.empty() || (quitCommand && word == "X")) {
             gameOver = true;
-            break;
+            return word;
         }
+        if (player_->hand().findByName(word) != nullptr)
+            return word;
     }
-    return word;
 }
 
-void Game::computerTurn() {
-    turn_ = playerSide;
+bool Game::computerTurn() {
     screen_->clear();
     drawTable();
-    const Card* choice = computer_->hand().randomCard();
-    if (choice == nullptr) {
-        gameOverTest();
-        return;
-    }
-    request = choice->name();
+    // The game ends as soon as a hand is empty, so the computer always holds a card to ask for.
+    request = computer_->hand().randomCard()->name();
     show("Computer asks for " + request + "s...");
-    if (handOver(*player_, *computer_, request))
-        turn_ = computerSide;
-    if (turn_ == playerSide) {
-        if (deck_->cardCount() == 0) {
-            showDeckEmpty();
-        } else {
-            show("Computer drawing a card from the deck...");
-            drawnName = computer_->drawFrom(*deck_)->name();
-            if (drawnName == request) {
-                turn_ = computerSide;
-                show("Computer drew a " + drawnName + " from the deck.  Going again...");
-            }
-        }
-    }
-    endTurn(*computer_);
+    return takeRequest(Side::computer);
+}
+
+bool Game::takeRequest(Side mover) {
+    Player& asker = sideOf(mover);
+    Player& asked = sideOf(opponent(mover));
+    const bool goesAgain = handOver(asked, asker, request) || drawForRequest(mover);
+    endTurn(asker);
+    return goesAgain;
 }
 
 bool Game::handOver(Player& from, Player& to, const std::string& name) {
@@ -165,12 +141,29 @@ bool Game::handOver(Player& from, Player& to, const std::string& name) {
     return any;
 }
 
+// The person is told the card drawn; the computer's draw is announced before it is made.
+bool Game::drawForRequest(Side mover) {
+    if (deck_->cardCount() == 0) {
+        showDeckEmpty();
+        return false;
+    }
+    if (mover == Side::computer)
+        show("Computer drawing a card from the deck...");
+    drawnName = sideOf(mover).drawFrom(*deck_)->name();
+    if (mover == Side::player)
+        show("Drew a " + drawnName + " from the deck...");
+    if (drawnName != request)
+        return false;
+    show(mover == Side::player
+             ? "That's the card you asked for, so go again..."
+             : "Computer drew a " + drawnName + " from the deck.  Going again...");
+    return true;
+}
+
 void Game::endTurn(Player& side) {
     bookTest(side, request);
     bookTest(side, drawnName);
     gameOverTest();
-    // Names no card, so the next turn of the person asks afresh.
-    request = std::string(noCard);
 }
 
 void Game::bookTest(Player& side, const std::string& name) {

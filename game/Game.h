@@ -11,8 +11,7 @@
 // loop that carries every rule of play.
 class Game {
 public:
-    static constexpr int playerSide = 0;
-    static constexpr int computerSide = 1;
+    enum class Side { player, computer };
 
     // With the quit command, the word "X" (or "x") at the question ends the game at once.
     explicit Game(bool quitCommand);
@@ -29,7 +28,7 @@ public:
     void startUp();
     // Turns until the game is over, then the result line.
     void play();
-    // One turn of the side whose move it is.
+    // One turn of the side whose move it is; the turn passes unless that side goes again.
     void playTurn();
     void showResult();
 
@@ -42,16 +41,22 @@ public:
     Player& computer() { return *computer_; }
     CardPile& deck() { return *deck_; }
     Screen& screen() { return *screen_; }
-    int turn() const { return turn_; }
-    void setTurn(int side) { turn_ = side; }
+    Side turn() const { return turn_; }
+    void setTurn(Side side) { turn_ = side; }
     bool isOver() const { return gameOver; }
 
 private:
-    void playerTurn();
-    void computerTurn();
+    // Each is true when the side goes again.
+    bool playerTurn();
+    bool computerTurn();
     std::string askPlayer();
+    // The asked side hands over every card of the rank requested, or else the mover draws.
+    bool takeRequest(Side mover);
     // Every card of the rank moves from one hand to the other; true when any did.
     bool handOver(Player& from, Player& to, const std::string& name);
+    // The mover draws the deck's top card; true when it is of the rank requested.
+    bool drawForRequest(Side mover);
+    Player& sideOf(Side side) { return side == Side::player ? *player_ : *computer_; }
     void endTurn(Player& side);
     void bookTest(Player& side, const std::string& name);
     void gameOverTest();
@@ -64,8 +69,8 @@ private:
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
     const bool quitCommand;
-    int turn_ = playerSide;
+    Side turn_ = Side::player;
     bool gameOver = false;
-    std::string request;   // the rank asked for this turn; "0", which names no card, between turns
+    std::string request;   // the rank asked for this turn
     std::string drawnName; // the name of the card last drawn from the deck, by either side
 };

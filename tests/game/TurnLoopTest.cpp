@@ -106,7 +106,7 @@ std::string handNames(const CardPile& hand) {
 struct Scenario {
     const char* name;
     bool quitCommand = true;
-    int turn = Game::playerSide; // who moves first
+    Game::Side turn = Game::Side::player; // who moves first
     // Card codes; the deck from its top card down.
     const char* player = "";
     const char* computer = "";
@@ -161,7 +161,7 @@ const Scenario scenarios[] = {
      .computerAfter = "2S 10D",
      .deckAfter = "4H"},
     {.name = "ComputerDrawingItsAskedRankGoesAgain",
-     .turn = Game::computerSide,
+     .turn = Game::Side::computer,
      .player = "7S",
      .computer = "KD",
      .deck = "KS 2H 4H",
@@ -194,7 +194,7 @@ const Scenario scenarios[] = {
      .playerBooksAfter = 1,
      .result = "Player wins!"},
     {.name = "ComputerTakingThePersonsLastCardsEndsTheGame",
-     .turn = Game::computerSide,
+     .turn = Game::Side::computer,
      .player = "QH QD",
      .computer = "QS",
      .deck = "2S",
@@ -254,7 +254,7 @@ const Scenario scenarios[] = {
      .playerAfter = "5S 9D",
      .computerAfter = "KD"},
     {.name = "EmptyDeckStillLaysTheBookOfTheRankAskedFor",
-     .turn = Game::computerSide,
+     .turn = Game::Side::computer,
      .player = "5S",
      .computer = "KS KC KH KD",
      .transcript = {key("Computer asks for Ks..."), key(deckEmpty)},

@@ -142,7 +142,7 @@ TEST_P(WholeGames, KeepEveryCardAndEveryRuleToTheEnd) {
         Ending ending = Ending::handEmptied;
         bool stopped = false;
         while (!game->isOver()) {
-            if (game->turn() == Game::playerSide && !stopped)
+            if (game->turn() == Game::Side::player && !stopped)
                 stopped = typeTurn(random, *game, style, quitCommand, ending);
             if (game->deck().cardCount() == 0) {
                 ++emptyDeckTurns;

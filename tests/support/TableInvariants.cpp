@@ -60,8 +60,13 @@ std::set<std::string> ranksInPlay(const std::array<std::vector<Seen>, 2>& hands,
     return names;
 }
 
+// The side's place in a table's pairs of hands and books.
+int place(Game::Side side) {
+    return side == Game::Side::player ? 0 : 1;
+}
+
 std::string sideName(int side) {
-    return side == Game::playerSide ? "person" : "computer";
+    return side == 0 ? "person" : "computer";
 }
 
 std::string quoted(const std::vector<std::string>& lines) {
@@ -100,8 +105,8 @@ TableInvariants::TableInvariants(Game& game, bool quitCommand)
 
 TableInvariants::Table TableInvariants::look() const {
     Table table;
-    table.hands[Game::playerSide] = pileCards(game.player().hand());
-    table.hands[Game::computerSide] = pileCards(game.computer().hand());
+    table.hands[place(Game::Side::player)] = pileCards(game.player().hand());
+    table.hands[place(Game::Side::computer)] = pileCards(game.computer().hand());
     table.deck = pileCards(game.deck());
     table.books = {game.player().books(), game.computer().books()};
     table.turn = game.turn();
@@ -166,12 +171,8 @@ void TableInvariants::checkCards(const Table& table, std::vector<std::string>& f
 
 void TableInvariants::checkTurn(const Table& before, const Table& after,
                                 std::vector<std::string>& faults) {
-    const int mover = before.turn;
+    const int mover = place(before.turn);
     const int other = 1 - mover;
-    if (mover != Game::playerSide && mover != Game::computerSide) {
-        faults.push_back("the turn was " + std::to_string(mover));
-        return;
-    }
     const std::string who = sideName(mover) + "'s turn: ";
 
     // What the turn read and showed.
@@ -186,7 +187,7 @@ void TableInvariants::checkTurn(const Table& before, const Table& after,
     }
 
     std::string request;
-    if (mover == Game::playerSide) {
+    if (mover == place(Game::Side::player)) {
         if (asked.empty()) {
             faults.push_back(who + "no question was asked");
             return;
@@ -298,7 +299,7 @@ void TableInvariants::checkTurn(const Table& before, const Table& after,
     // The messages, in order.
     std::vector<std::string> expectedShown;
     const bool deckWasEmpty = !handOver && before.deck.empty();
-    if (mover == Game::playerSide) {
+    if (mover == place(Game::Side::player)) {
         if (!drawn.empty()) {
             expectedShown.push_back("Drew a " + drawnName + " from the deck...");
             if (drewAsked)
@@ -321,9 +322,9 @@ void TableInvariants::checkTurn(const Table& before, const Table& after,
 
     // Who moves next, and whether the game is over.
     const int next = handOver || drewAsked ? mover : other;
-    if (after.turn != next)
-        faults.push_back(who + "the turn went to " + std::to_string(after.turn) + ", not " +
-                         std::to_string(next));
+    if (place(after.turn) != next)
+        faults.push_back(who + "the turn went to the " + sideName(place(after.turn)) +
+                         ", not the " + sideName(next));
     const bool handEmpty = after.hands[0].empty() || after.hands[1].empty();
     if (after.over != handEmpty)
         faults.push_back(who + (handEmpty ? "a hand is empty and the game went on"

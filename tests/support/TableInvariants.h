@@ -5,13 +5,14 @@
 // copied or booked twice, the scores only rise, and the side that moves next is the one the rules
 // name. It reads the words asked and the messages shown from the scripted console's transcript.
 
+#include "game/Game.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 class Card;
-class Game;
 
 class TableInvariants {
 public:
@@ -46,7 +47,7 @@ private:
         std::array<std::vector<Seen>, 2> hands; // by side, in slot order
         std::vector<Seen> deck;                 // bottom first
         std::array<int, 2> books{};
-        int turn = 0;
+        Game::Side turn = Game::Side::player;
         bool over = false;
         std::size_t transcriptLength = 0;
     };
