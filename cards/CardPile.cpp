@@ -1,7 +1,6 @@
 #include "cards/CardPile.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 
 namespace {
@@ -87,8 +86,8 @@ std::int32_t CardPile::countByName(const std::string& name) const {
     return count;
 }
 
-void CardPile::shuffle(std::int32_t passes) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+void CardPile::shuffle(std::int32_t passes, std::uint32_t seed) {
+    std::srand(seed);
     // The partner is drawn strictly below the position, so one pass moves every card; on a pile
     // that is not full only the held slots take part.
     for (std::int32_t pass = 0; pass < passes; ++pass)

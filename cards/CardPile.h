@@ -46,9 +46,10 @@ public:
 
     std::int32_t countByName(const std::string& name) const;
 
-    // Reseeds the C library's generator from the clock, then permutes the held cards the given
-    // number of times.
-    void shuffle(std::int32_t passes);
+    // Reseeds the C library's generator with the seed, then permutes the held cards the given
+    // number of times: one seed always gives one order, and the computer's later choices follow
+    // from it too.
+    void shuffle(std::int32_t passes, std::uint32_t seed);
 
     // Stable ascending sort by rank.
     void sortByRank();

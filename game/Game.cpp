@@ -38,15 +38,15 @@ Game::~Game() {
     screen_.reset();
 }
 
-void Game::run() {
-    startUp();
+void Game::run(std::uint32_t dealNumber) {
+    startUp(dealNumber);
     play();
     screen_->giveBack();
 }
 
-void Game::startUp() {
+void Game::startUp(std::uint32_t dealNumber) {
     screen_->setBaseAttribute(tableAttribute);
-    deck_->shuffle(shufflePasses);
+    deck_->shuffle(shufflePasses, dealNumber);
     deal(openingHand);
 }
 

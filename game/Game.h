@@ -4,6 +4,7 @@
 #include "game/Player.h"
 #include "screen/Screen.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,12 +21,13 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // The whole game: the start-up, then turns until the game is over, then the result line; the
-    // console is given back at the end.
-    void run();
+    // The whole game of the numbered deal: the start-up, then turns until the game is over, then
+    // the result line; the console is given back at the end.
+    void run(std::uint32_t dealNumber);
 
-    // Base attribute, shuffle and deal; nothing is painted yet.
-    void startUp();
+    // Base attribute, the shuffle seeded with the deal number, and the deal; nothing is painted
+    // yet.
+    void startUp(std::uint32_t dealNumber);
     // Turns until the game is over, then the result line.
     void play();
     // One turn of the side whose move it is; the turn passes unless that side goes again.

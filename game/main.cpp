@@ -1,14 +1,19 @@
+#include "game/CommandLine.h"
 #include "game/Game.h"
 
+#include <iostream>
 #include <memory>
 
 #ifndef ASKCARDS_QUIT_COMMAND
 #error "the build says whether this program has the quit command"
 #endif
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line(ASKCARDS_PROGRAM_NAME, ASKCARDS_QUIT_COMMAND != 0, argc, argv);
+    if (!line.playsGame())
+        return line.answer(std::cout, std::cerr);
     auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
-    game->run();
+    game->run(line.dealNumber());
     game.reset();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -22,7 +23,7 @@ void repaint(Game& game) {
 void measure(benchmark::State& state, bool flushOnly) {
     CapturedOutput output;
     Game game(true);
-    game.startUp();
+    game.startUp(static_cast<std::uint32_t>(std::time(nullptr)));
     Console& console = Console::standardOutput();
     std::int64_t bytes = 0, writes = 0;
     // The first repaint also carries the clearing of the terminal; it is not counted.

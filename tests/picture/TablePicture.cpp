@@ -1,6 +1,6 @@
-// Writes the picture of the game's first table: askcards runs on a pseudo-terminal of 80 x 25
-// with its clock fixed, so that it deals the same table every time, and the screen the terminal
-// emulator shows at the first question is written out as SVG.
+// Writes the picture of the game's first table: askcards plays one numbered deal on a
+// pseudo-terminal of 80 x 25, so that it shows the same table every time, and the screen the
+// terminal emulator shows at the first question is written out as SVG.
 //
 // Usage: askcards_table_picture OUTPUT.svg
 
@@ -9,7 +9,6 @@
 #include "tests/terminal/PtyTerminal.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -19,22 +18,13 @@
 
 namespace {
 
-// The second the shuffle is seeded from: the person holds black and red cards, a red ten and
-// a pair.
-constexpr const char* dealingSecond = "1700000012";
+// The person holds black and red cards, a red ten and a pair.
+constexpr const char* dealNumber = "1700000012";
 constexpr std::chrono::milliseconds settleTime{200};
 
 PtyTerminal::Options options() {
     PtyTerminal::Options options;
-    options.argv = {ASKCARDS_PROGRAM};
-    // An instrumented program wants its sanitizer runtime loaded first; the clock library has
-    // none and asks for nothing before it, so the check is waived.
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    options.environment = {
-        {"LD_PRELOAD", ASKCARDS_FIXED_CLOCK},
-        {"ASKCARDS_FIXED_TIME", dealingSecond},
-        {"ASAN_OPTIONS", std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") +
-                             ":verify_asan_link_order=0"}};
+    options.argv = {ASKCARDS_PROGRAM, "--deal", dealNumber};
     return options;
 }
 

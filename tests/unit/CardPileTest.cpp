@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -98,7 +97,7 @@ TEST(CardPileConstruction, AnyOtherFormIsAnEmptyPileThatGivesNothing) {
         EXPECT_EQ(pile.removeRank(1), nullptr);
         EXPECT_EQ(pile.randomCard(), nullptr);
         pile.sortByRank();
-        pile.shuffle(1);
+        pile.shuffle(1, 1);
         EXPECT_EQ(pile.cardCount(), 0);
     }
 }
@@ -222,7 +221,7 @@ TEST(CardPileSort, OrdersByRankKeepingTheOrderOfEqualRanks) {
 
 TEST(CardPileSort, FullShuffledDeckSortsAsAStableSortWould) {
     CardPile deck(52, true);
-    deck.shuffle(5);
+    deck.shuffle(5, 1);
     std::vector<int> expected = startingSlots(deck);
     std::stable_sort(expected.begin(), expected.end(), [](int a, int b) { return a / 4 < b / 4; });
     deck.sortByRank();
@@ -232,20 +231,20 @@ TEST(CardPileSort, FullShuffledDeckSortsAsAStableSortWould) {
 TEST(CardPileShuffle, NoPassLeavesTheOrder) {
     for (int passes : {0, -3}) {
         CardPile deck(52, true);
-        deck.shuffle(passes);
+        deck.shuffle(passes, 1);
         EXPECT_EQ(contents(deck), contents(CardPile(52, true))) << passes << " passes";
     }
 }
 
 TEST(CardPileShuffle, OnePassCarriesEveryCardAlongOneCycle) {
     CardPile deck(52, true);
-    deck.shuffle(1);
+    deck.shuffle(1, 1);
     EXPECT_EQ(cycleLengths(startingSlots(deck)), std::vector<int>{52});
 }
 
 TEST(CardPileShuffle, FivePassesGiveAnOddPermutation) {
     CardPile deck(52, true);
-    deck.shuffle(5);
+    deck.shuffle(5, 1);
     // A permutation is odd when its cycles of even length are odd in number.
     const std::vector<int> lengths = cycleLengths(startingSlots(deck));
     const auto evenCycles =
@@ -253,12 +252,12 @@ TEST(CardPileShuffle, FivePassesGiveAnOddPermutation) {
     EXPECT_EQ(evenCycles % 2, 1);
 }
 
-// The order for a second is the one the C library's generator gives when seeded with it.
-std::vector<int> orderForSecond(std::time_t second, int passes) {
+// The order for a seed is the one the C library's generator gives when seeded with it.
+std::vector<int> orderForSeed(std::uint32_t seed, int passes) {
     std::vector<int> slots(52);
     for (int i = 0; i < 52; ++i)
         slots[static_cast<std::size_t>(i)] = i;
-    std::srand(static_cast<unsigned>(second));
+    std::srand(seed);
     for (int pass = 0; pass < passes; ++pass)
         for (int p = 51; p >= 1; --p)
             std::swap(slots[static_cast<std::size_t>(p)],
@@ -266,25 +265,27 @@ std::vector<int> orderForSecond(std::time_t second, int passes) {
     return slots;
 }
 
-TEST(CardPileShuffle, DecksShuffledWithinOneSecondEndEqualInTheGeneratorsOrder) {
-    // Retried when the clock ticks over between the two shuffles.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::time_t before = std::time(nullptr);
+TEST(CardPileShuffle, DecksShuffledWithOneSeedEndEqualInTheGeneratorsOrder) {
+    for (std::uint32_t seed : {0u, 42u, 1700000012u, 4294967295u}) {
         CardPile first(52, true), second(52, true);
-        first.shuffle(5);
-        second.shuffle(5);
-        if (std::time(nullptr) != before)
-            continue;
-        EXPECT_EQ(contents(first), contents(second));
-        EXPECT_EQ(startingSlots(first), orderForSecond(before, 5));
-        return;
+        first.shuffle(5, seed);
+        std::rand(); // whatever the generator did in between
+        second.shuffle(5, seed);
+        EXPECT_EQ(contents(first), contents(second)) << "seed " << seed;
+        EXPECT_EQ(startingSlots(first), orderForSeed(seed, 5)) << "seed " << seed;
     }
-    FAIL() << "the clock ticked over during every attempt";
+}
+
+TEST(CardPileShuffle, NeighbouringSeedsGiveDifferentOrders) {
+    CardPile first(52, true), second(52, true);
+    first.shuffle(5, 41);
+    second.shuffle(5, 42);
+    EXPECT_NE(contents(first), contents(second));
 }
 
 TEST(CardPileShuffle, PileThatIsNotFullPermutesOnlyItsCards) {
     auto pile = hand({{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 0}});
-    pile->shuffle(1);
+    pile->shuffle(1, 1);
     ASSERT_EQ(pile->cardCount(), 5);
     EXPECT_EQ(pile->cardAt(5), nullptr);
     std::vector<int> from;
@@ -295,7 +296,7 @@ TEST(CardPileShuffle, PileThatIsNotFullPermutesOnlyItsCards) {
     EXPECT_EQ(cycleLengths(from), std::vector<int>{5});
 
     auto single = hand({{8, 2}});
-    single->shuffle(5);
+    single->shuffle(5, 1);
     EXPECT_EQ(contents(*single), "8H");
 }
 

@@ -5,6 +5,8 @@
 #include "screen/Console.h"
 #include "tests/unit/ChildOutput.h"
 
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +37,11 @@ void redFacesForThePerson(Game& game) {
         else
             game.deck().add(std::move(card));
     }
+}
+
+// The game's own start-up, with the deal the clock picks as when no deal is asked for.
+void dealtByTheClock(Game& game) {
+    game.startUp(static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 struct DealCase {
@@ -74,7 +81,7 @@ TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
-                         ::testing::Values(DealCase{"Shuffled", [](Game& game) { game.startUp(); }},
+                         ::testing::Values(DealCase{"Shuffled", dealtByTheClock},
                                            DealCase{"RedFacesForThePerson", redFacesForThePerson}),
                          [](const auto& info) { return info.param.name; });
 

@@ -1,0 +1,175 @@
+#include "game/CommandLine.h"
+
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <ostream>
+#include <utility>
+
+#ifndef ASKCARDS_VERSION_LINE
+#error "the build gives the package's name and version"
+#endif
+
+namespace {
+
+constexpr std::string_view longHelp = "help";
+constexpr std::string_view longVersion = "version";
+constexpr std::string_view longDeal = "deal";
+constexpr std::array<std::string_view, 3> longOptions = {longHelp, longVersion, longDeal};
+
+// The long option that the name, whole or shortened, stands for; empty when it names none. No
+// option's name starts another's, so a start of a name is never ambiguous.
+std::string_view longOptionNamed(std::string_view name) {
+    for (std::string_view option : longOptions)
+        if (!name.empty() && option.starts_with(name))
+            return option;
+    return {};
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+} // namespace
+
+CommandLine::CommandLine(std::string programName, bool quitCommand, int argc,
+                         const char* const* argv)
+    : program(std::move(programName)), quitCommand(quitCommand) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    read(arguments);
+    // The second is what the shuffle was always seeded with, so a deal the clock picked can be
+    // played again by its number.
+    if (playsGame() && !dealGiven)
+        deal = static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+void CommandLine::read(const std::vector<std::string_view>& arguments) {
+    std::size_t i = 0;
+    bool optionsEnded = false;
+    while (i < arguments.size() && request == Request::play) {
+        const std::string_view argument = arguments[i];
+        const std::string_view* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            mistake("unexpected argument " + quoted(argument));
+        } else if (argument == "--") {
+            optionsEnded = true;
+            ++i;
+        } else if (argument.starts_with("--")) {
+            i += readLong(argument, next);
+        } else {
+            i += readShort(argument, next);
+        }
+    }
+}
+
+std::size_t CommandLine::readLong(std::string_view argument, const std::string_view* next) {
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(2, equals - 2);
+    const std::string_view option = longOptionNamed(name);
+    const std::string shown = "--" + std::string(option);
+    if (option.empty()) {
+        mistake("unrecognized option " + quoted(argument));
+    } else if (option != longDeal && equals != std::string_view::npos) {
+        mistake("option " + quoted(shown) + " takes no value");
+    } else if (option == longHelp) {
+        request = Request::help;
+    } else if (option == longVersion) {
+        request = Request::version;
+    } else if (equals != std::string_view::npos) {
+        readDeal(argument.substr(equals + 1), shown);
+    } else if (next != nullptr) {
+        readDeal(*next, shown);
+        return 2;
+    } else {
+        mistake("option " + quoted(shown) + " needs a deal number");
+    }
+    return 1;
+}
+
+// A cluster of one-letter options: "-h", "-V", "-d 42", "-d42".
+std::size_t CommandLine::readShort(std::string_view argument, const std::string_view* next) {
+    for (std::size_t k = 1; k < argument.size(); ++k) {
+        switch (argument[k]) {
+        case 'h':
+            request = Request::help;
+            return 1;
+        case 'V':
+            request = Request::version;
+            return 1;
+        case 'd':
+            if (k + 1 < argument.size()) {
+                readDeal(argument.substr(k + 1), "-d");
+                return 1;
+            }
+            if (next == nullptr) {
+                mistake("option '-d' needs a deal number");
+                return 1;
+            }
+            readDeal(*next, "-d");
+            return 2;
+        default:
+            mistake("unrecognized option " + quoted(std::string("-") + argument[k]));
+            return 1;
+        }
+    }
+    return 1;
+}
+
+void CommandLine::readDeal(std::string_view number, std::string_view option) {
+    std::uint32_t value = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value);
+    // from_chars takes no sign for an unsigned number, and says when it is out of range.
+    if (number.empty() || error != std::errc() || stop != end) {
+        mistake(quoted(number) + " after " + quoted(option) +
+                " is not a deal number (a whole number from 0 to 4294967295)");
+        return;
+    }
+    deal = value;
+    dealGiven = true;
+}
+
+void CommandLine::mistake(std::string message) {
+    request = Request::mistake;
+    complaint = std::move(message);
+}
+
+int CommandLine::answer(std::ostream& out, std::ostream& errors) const {
+    switch (request) {
+    case Request::play:
+        return 0;
+    case Request::mistake:
+        errors << program << ": " << complaint << "\nTry '" << program << " --help'.\n";
+        return usageMistake;
+    case Request::help:
+        out << usage();
+        break;
+    case Request::version:
+        out << ASKCARDS_VERSION_LINE << "\n";
+        break;
+    }
+    // The answer is all the program has to say, so an answer that could not be written fails.
+    out.flush();
+    return out ? 0 : 1;
+}
+
+std::string CommandLine::usage() const {
+    std::string text = "Usage: " + program + " [OPTION]...\n";
+    text += "Play one game of cards against the computer in this terminal: ask for a rank, take\n"
+            "every card of it that the other hand gives up or else draw from the deck, and lay\n"
+            "down books of four. The side with more books when a hand runs out wins.\n"
+            "\n"
+            "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
+            "                 deals the same cards. Without it the clock picks the deal; the\n"
+            "                 terminal's title shows its number while the game runs.\n"
+            "  -h, --help     show this help and exit\n"
+            "  -V, --version  show the version and exit\n"
+            "\n"
+            "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter.\n";
+    if (quitCommand)
+        text += "X at the question quits the game.\n";
+    text += "The manual page askcards(6) gives the whole rules.\n";
+    return text;
+}

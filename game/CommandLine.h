@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a program's command line asks for, read the way GNU programs read theirs: a game, with
+// the number of the deal to play, or an answer instead of a game (the usage, the version, or
+// what is wrong with the line) and the exit status that goes with it.
+//
+// Options: -h/--help, -V/--version and -d N/--deal N (also -dN and --deal=N); a long option may
+// be shortened to any start of its name. "--" ends the options. They are read in order, and the
+// first help, version or mistake decides.
+class CommandLine {
+public:
+    static constexpr int usageMistake = 2;
+
+    // argv as main receives it; argv[0] is not read, the program's name is given instead, as it
+    // is typed and as the messages show it. Without a deal on the line, the clock's second
+    // numbers the deal.
+    CommandLine(std::string programName, bool quitCommand, int argc, const char* const* argv);
+
+    bool playsGame() const { return request == Request::play; }
+    std::uint32_t dealNumber() const { return deal; }
+
+    // Writes the answer, the usage or the version to out and a mistake to errors, and gives the
+    // program's exit status. Nothing is written when the line asks for a game.
+    int answer(std::ostream& out, std::ostream& errors) const;
+
+private:
+    enum class Request { play, help, version, mistake };
+
+    void read(const std::vector<std::string_view>& arguments);
+    // Each reads one argument (and the next one, for a number that stands apart) and says how
+    // many it took; on a help, version or mistake the request says so.
+    std::size_t readLong(std::string_view argument, const std::string_view* next);
+    std::size_t readShort(std::string_view argument, const std::string_view* next);
+    void readDeal(std::string_view number, std::string_view option);
+    void mistake(std::string message);
+    std::string usage() const;
+
+    std::string program;
+    bool quitCommand;
+    Request request = Request::play;
+    std::uint32_t deal = 0;
+    bool dealGiven = false;
+    std::string complaint;
+};

@@ -1,0 +1,188 @@
+#include "game/CommandLine.h"
+
+#include <cstdint>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLine lineOf(std::initializer_list<const char*> arguments, bool quitCommand = true) {
+    std::vector<const char*> argv = {"ignored/path/of/the/program"};
+    argv.insert(argv.end(), arguments);
+    return CommandLine(quitCommand ? "askcards" : "askcards-noquit", quitCommand,
+                       static_cast<int>(argv.size()), argv.data());
+}
+
+struct Answer {
+    int status;
+    std::string out, errors;
+};
+
+Answer answerOf(const CommandLine& line) {
+    std::ostringstream out, errors;
+    const int status = line.answer(out, errors);
+    return {status, out.str(), errors.str()};
+}
+
+struct DealCase {
+    std::initializer_list<const char*> arguments;
+    std::uint32_t deal;
+};
+
+TEST(CommandLineDeal, EverySpellingOfTheOptionPlaysThatDeal) {
+    const DealCase cases[] = {
+        {{"--deal", "42"}, 42},     {{"--deal=42"}, 42},
+        {{"-d", "42"}, 42},         {{"-d42"}, 42},
+        {{"--de", "17"}, 17},       {{"--d=17"}, 17},
+        {{"-d", "0"}, 0},           {{"-d", "4294967295"}, 4294967295u},
+        {{"-d", "0042"}, 42},       {{"--deal", "1", "-d", "2"}, 2},
+        {{"--deal", "9", "--"}, 9},
+    };
+    for (const DealCase& c : cases) {
+        const CommandLine line = lineOf(c.arguments);
+        const std::string shown = *c.arguments.begin();
+        ASSERT_TRUE(line.playsGame()) << shown;
+        EXPECT_EQ(line.dealNumber(), c.deal) << shown;
+        const Answer answer = answerOf(line);
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.out + answer.errors, "") << "a game is asked for, nothing is answered";
+    }
+}
+
+TEST(CommandLineDeal, WithoutTheOptionTheClocksSecondNumbersTheDeal) {
+    const auto before = static_cast<std::uint32_t>(std::time(nullptr));
+    const CommandLine line = lineOf({});
+    const auto after = static_cast<std::uint32_t>(std::time(nullptr));
+    ASSERT_TRUE(line.playsGame());
+    EXPECT_GE(line.dealNumber(), before);
+    EXPECT_LE(line.dealNumber(), after);
+}
+
+TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
+    for (const char* option : {"--help", "-h", "--he"}) {
+        const Answer answer = answerOf(lineOf({option}));
+        const std::string shown = option;
+        EXPECT_EQ(answer.status, 0) << shown;
+        EXPECT_EQ(answer.errors, "") << shown;
+        EXPECT_TRUE(answer.out.starts_with("Usage: askcards [OPTION]...\n")) << answer.out;
+        for (const char* option : {"\n  -d, --deal=N ", "\n  -h, --help ", "\n  -V, --version "})
+            EXPECT_NE(answer.out.find(option), std::string::npos) << option << " in\n"
+                                                                  << answer.out;
+        EXPECT_NE(answer.out.find("\nX at the question quits the game.\n"), std::string::npos);
+    }
+}
+
+TEST(CommandLineAnswer, HelpOfTheProgramWithoutQuitCommandNamesItAndHasNoQuitWord) {
+    const Answer answer = answerOf(lineOf({"--help"}, false));
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_TRUE(answer.out.starts_with("Usage: askcards-noquit [OPTION]...\n")) << answer.out;
+    EXPECT_EQ(answer.out.find('X'), std::string::npos) << answer.out;
+    // Apart from the name, only the quit line differs.
+    std::string withQuit = answerOf(lineOf({"--help"})).out;
+    const std::string quitLine = "X at the question quits the game.\n";
+    const std::size_t quitAt = withQuit.find(quitLine);
+    ASSERT_NE(quitAt, std::string::npos);
+    withQuit.erase(quitAt, quitLine.size());
+    EXPECT_EQ(withQuit.substr(withQuit.find('\n')), answer.out.substr(answer.out.find('\n')));
+}
+
+TEST(CommandLineAnswer, VersionIsOneLineFromTheProjectVersion) {
+    for (bool quitCommand : {true, false})
+        for (const char* option : {"--version", "-V", "--vers"}) {
+            const Answer answer = answerOf(lineOf({option}, quitCommand));
+            EXPECT_EQ(answer.status, 0);
+            EXPECT_EQ(answer.out, "askcards " ASKCARDS_PROJECT_VERSION "\n") << option;
+            EXPECT_EQ(answer.errors, "");
+        }
+}
+
+struct MistakeCase {
+    std::initializer_list<const char*> arguments;
+    const char* complaint;
+};
+
+TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
+    const char* notANumber = " is not a deal number (a whole number from 0 to 4294967295)";
+    const MistakeCase cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--bogus=3"}, "unrecognized option '--bogus=3'"},
+        {{"--", "-h"}, "unexpected argument '-h'"},
+        {{"-z"}, "unrecognized option '-z'"},
+        {{"--help=1"}, "option '--help' takes no value"},
+        {{"--vers=1"}, "option '--version' takes no value"},
+        {{"--deal"}, "option '--deal' needs a deal number"},
+        {{"-d"}, "option '-d' needs a deal number"},
+        {{"game"}, "unexpected argument 'game'"},
+        {{"-d", "1", "2"}, "unexpected argument '2'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"--deal", "x"}, "'x' after '--deal'"},
+        {{"--deal=x"}, "'x' after '--deal'"},
+        {{"-dx"}, "'x' after '-d'"},
+        {{"-d", ""}, "'' after '-d'"},
+        {{"-d", "4294967296"}, "'4294967296' after '-d'"},
+        {{"-d", "99999999999999999999"}, "'99999999999999999999' after '-d'"},
+        {{"-d", "-1"}, "'-1' after '-d'"},
+        {{"-d", "+1"}, "'+1' after '-d'"},
+        {{"-d", " 1"}, "' 1' after '-d'"},
+        {{"-d", "1 "}, "'1 ' after '-d'"},
+        {{"-d", "4.0"}, "'4.0' after '-d'"},
+        {{"-d", "0x10"}, "'0x10' after '-d'"},
+    };
+    for (const MistakeCase& c : cases) {
+        const Answer answer = answerOf(lineOf(c.arguments));
+        const std::string shown = *c.arguments.begin();
+        std::string complaint = c.complaint;
+        if (complaint.starts_with('\''))
+            complaint += notANumber;
+        EXPECT_EQ(answer.status, CommandLine::usageMistake) << shown;
+        EXPECT_EQ(answer.out, "") << shown;
+        EXPECT_EQ(answer.errors, "askcards: " + complaint + "\nTry 'askcards --help'.\n") << shown;
+    }
+}
+
+struct OrderCase {
+    std::initializer_list<const char*> arguments;
+    const char* firstLine; // of the answer, on standard output or standard error
+};
+
+TEST(CommandLineAnswer, TheFirstOfHelpVersionAndMistakesDecides) {
+    const OrderCase cases[] = {
+        {{"-h", "--bogus"}, "Usage: askcards [OPTION]..."},
+        {{"-hz"}, "Usage: askcards [OPTION]..."},
+        {{"-d", "5", "--help"}, "Usage: askcards [OPTION]..."},
+        {{"-Vh"}, "askcards " ASKCARDS_PROJECT_VERSION},
+        {{"--version", "-d", "x"}, "askcards " ASKCARDS_PROJECT_VERSION},
+        {{"-zh"}, "askcards: unrecognized option '-z'"},
+        {{"--bogus", "--help"}, "askcards: unrecognized option '--bogus'"},
+        {{"-d", "x", "--version"},
+         "askcards: 'x' after '-d' is not a deal number (a whole number "
+         "from 0 to 4294967295)"},
+    };
+    for (const OrderCase& c : cases) {
+        const Answer answer = answerOf(lineOf(c.arguments));
+        const std::string text = answer.out + answer.errors;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
+    }
+}
+
+TEST(CommandLineAnswer, MistakesOfTheProgramWithoutQuitCommandOfferItsOwnHelp) {
+    const Answer answer = answerOf(lineOf({"--deal", "x"}, false));
+    EXPECT_EQ(answer.status, CommandLine::usageMistake);
+    EXPECT_EQ(answer.errors, std::string("askcards-noquit: 'x' after '--deal' is not a deal number "
+                                         "(a whole number from 0 to 4294967295)\n") +
+                                 "Try 'askcards-noquit --help'.\n");
+}
+
+TEST(CommandLineAnswer, AnAnswerThatCannotBeWrittenFails) {
+    for (const char* option : {"--help", "--version"}) {
+        std::ostringstream out, errors;
+        out.setstate(std::ios::badbit);
+        EXPECT_EQ(lineOf({option}).answer(out, errors), 1) << option;
+    }
+}
+
+} // namespace
