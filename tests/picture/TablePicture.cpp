@@ -5,8 +5,8 @@
 // Usage: askcards_table_picture OUTPUT.svg
 
 #include "tests/picture/TerminalSvg.h"
-#include "tests/terminal/GameScreen.h"
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <chrono>
 #include <exception>

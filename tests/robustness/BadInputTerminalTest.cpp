@@ -3,7 +3,7 @@
 // game must not crash, hang or paint outside its table, and it must play on by its rules.
 
 #include "tests/robustness/TableWatch.h"
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "tests/robustness/ShellJob.h"
 #include "tests/robustness/TableWatch.h"
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/terminal/GameScreen.h"
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <cstddef>
 #include <string>

@@ -2,9 +2,9 @@
 // played by reading the screen, the quit word, the end of input, and the terminal as the
 // programs leave it.
 
-#include "tests/terminal/GameScreen.h"
-#include "tests/terminal/PtyTerminal.h"
 #include "tests/terminal/WriteLog.h"
+#include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <algorithm>
 #include <cctype>

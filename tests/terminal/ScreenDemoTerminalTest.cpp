@@ -4,8 +4,8 @@
 #include "screen/CodePage437.h"
 #include "screen/Screen.h"
 #include "tests/terminal/DemoScreen.h"
-#include "tests/terminal/PtyTerminal.h"
 #include "tests/terminal/WriteLog.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

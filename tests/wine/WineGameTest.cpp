@@ -1,8 +1,8 @@
 // The Windows programs under Wine on a pseudo-terminal: Wine shows the console on the terminal,
 // so what the console layer put into the console's cells is read back from a terminal emulator.
 
-#include "tests/terminal/GameScreen.h"
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tests/terminal/GameScreen.h"
+#include "tests/toolkit/GameScreen.h"
 
 #include <map>
 #include <termios.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <cstddef>
 #include <ostream>

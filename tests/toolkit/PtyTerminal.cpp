@@ -1,4 +1,4 @@
-#include "tests/terminal/PtyTerminal.h"
+#include "tests/toolkit/PtyTerminal.h"
 
 #include <algorithm>
 #include <cerrno>
