@@ -7,8 +7,72 @@
 namespace {
 
 constexpr int cardWidth = 8, cardHeight = 7;
-constexpr int faceUpStep = 3, backStep = 1;
-constexpr std::uint16_t borderAttribute = 0, redAttribute = 12, blackAttribute = 0;
+constexpr int faceUpStep = 3, narrowStep = 2, narrowestStep = 1, backStep = 1;
+constexpr std::uint16_t borderAttribute = 0, interiorAttribute = 7, redAttribute = 12,
+                        blackAttribute = 0;
+
+std::uint16_t glyphAttribute(const Card& card) {
+    return card.isRed() ? redAttribute : blackAttribute;
+}
+
+// The ten is the one rank of two characters.
+int rankColumns(const Card& card) {
+    return card.rankGlyph() == '0' ? 2 : 1;
+}
+
+// The rank with its first character at (x, y).
+void putRank(const Card& card, Screen& screen, int x, int y) {
+    if (rankColumns(card) == 2)
+        screen.putText("10", x, y, glyphAttribute(card));
+    else
+        screen.putChar(card.rankGlyph(), x, y, glyphAttribute(card));
+}
+
+// How many columns of a face-up card show before the next card covers it. At every step but the
+// narrowest the left border shows and then the whole rank, so a ten takes a column more than the
+// step when the step is too narrow for it; at the narrowest the rank alone shows.
+int shownColumns(const Card& card, int step) {
+    if (step == narrowestStep)
+        return rankColumns(card);
+    const int needed = 1 + rankColumns(card);
+    return step > needed ? step : needed;
+}
+
+// The columns from the first card's left edge to the last card's right edge.
+int rowWidth(const CardPile& hand, int step) {
+    int width = cardWidth;
+    for (int i = 0; i + 1 < hand.cardCount(); ++i)
+        width += shownColumns(*hand.cardAt(i), step);
+    return width;
+}
+
+// The widest step at which the whole row stays within the screen.
+int faceUpStepFor(const CardPile& hand, int x) {
+    for (const int step : {faceUpStep, narrowStep})
+        if (x + rowWidth(hand, step) <= Screen::columns)
+            return step;
+    return narrowestStep;
+}
+
+// At the narrowest step a card shows only the columns of its rank: the rank and the suit under
+// it take the border's place, and the suit's own corner, which a ten still shows, is cleared.
+void showInBorder(const Card& card, Screen& screen, int x, int y) {
+    putRank(card, screen, x, y + 1);
+    screen.putChar(card.suitGlyph(), x, y + 2, glyphAttribute(card));
+    if (rankColumns(card) == 2)
+        screen.putChar(' ', x + 1, y + 2, interiorAttribute);
+}
+
+void drawFaceUpRow(const CardPile& hand, Screen& screen, int x, int y) {
+    const int step = faceUpStepFor(hand, x);
+    for (int i = 0; i < hand.cardCount(); ++i) {
+        const Card& card = *hand.cardAt(i);
+        drawCard(card, screen, x, y, true);
+        if (step == narrowestStep && i + 1 < hand.cardCount())
+            showInBorder(card, screen, x, y);
+        x += shownColumns(card, step);
+    }
+}
 
 } // namespace
 
@@ -16,22 +80,18 @@ void drawCard(const Card& card, Screen& screen, int x, int y, bool faceUp) {
     screen.drawBox(x, y, x + cardWidth - 1, y + cardHeight - 1, borderAttribute, true);
     if (!faceUp)
         return;
-    const std::uint16_t glyphAttribute = card.isRed() ? redAttribute : blackAttribute;
-    if (card.rankGlyph() == '0') {
-        // The ten is the one rank of two characters; it takes two cells in each corner.
-        screen.putText("10", x + 1, y + 1, glyphAttribute);
-        screen.putText("10", x + 5, y + 5, glyphAttribute);
-    } else {
-        screen.putChar(card.rankGlyph(), x + 1, y + 1, glyphAttribute);
-        screen.putChar(card.rankGlyph(), x + 6, y + 5, glyphAttribute);
-    }
-    screen.putChar(card.suitGlyph(), x + 1, y + 2, glyphAttribute);
-    screen.putChar(card.suitGlyph(), x + 6, y + 4, glyphAttribute);
+    // The corners mirror each other: the bottom rank ends at the column the top one starts from.
+    putRank(card, screen, x + 1, y + 1);
+    putRank(card, screen, x + cardWidth - 1 - rankColumns(card), y + 5);
+    screen.putChar(card.suitGlyph(), x + 1, y + 2, glyphAttribute(card));
+    screen.putChar(card.suitGlyph(), x + 6, y + 4, glyphAttribute(card));
 }
 
 void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp) {
-    const bool showFaces = faceUp && !pile.isDeck();
-    const int step = showFaces ? faceUpStep : backStep;
+    if (faceUp && !pile.isDeck()) {
+        drawFaceUpRow(pile, screen, x, y);
+        return;
+    }
     for (int i = 0; i < pile.cardCount(); ++i)
-        drawCard(*pile.cardAt(i), screen, x + step * i, y, showFaces);
+        drawCard(*pile.cardAt(i), screen, x + backStep * i, y, false);
 }

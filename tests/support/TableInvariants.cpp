@@ -13,6 +13,8 @@ constexpr int deckSize = 52;
 constexpr int ranks = 13;
 constexpr int suits = 4;
 constexpr int resultWidth = 30;
+// Code page 437 box characters of a card.
+constexpr std::uint8_t verticalBorder = 179, topRightCorner = 191;
 
 const std::string askLine = "ask: ";
 const std::string keyLine = "key: ";
@@ -359,14 +361,20 @@ std::vector<std::string> TableInvariants::showResult() {
         faults.push_back("the computer's hand shown is not the final one");
     if (shown.boxesOnRow(16) != game.deck().cardCount())
         faults.push_back("the deck shown is not the final one");
+    // However closely the cards stand, row 2 holds every card's top rank, in order, between
+    // borders and blanks, and the last card ends within the screen.
     const CardPile& hand = game.player().hand();
     std::string faces, names;
-    for (int i = 0; i < hand.cardCount() && 3 * i < scripted::Record::columns; ++i) {
+    for (int i = 0; i < hand.cardCount(); ++i)
         names += hand.cardAt(i)->name();
-        const std::uint8_t glyph = shown.cells[2][3 * i + 1].character;
-        faces += glyph == '1' ? "10" : std::string(1, static_cast<char>(glyph));
-    }
-    if (faces != names || shown.boxesOnRow(1) != std::min(hand.cardCount(), 27))
+    for (const scripted::ShownCell& cell : shown.cells[2])
+        if (cell.character != verticalBorder && cell.character != ' ')
+            faces.push_back(static_cast<char>(cell.character));
+    const std::string top = shown.row(1);
+    const bool lastCardWhole =
+        hand.cardCount() == 0 ||
+        (!top.empty() && static_cast<std::uint8_t>(top.back()) == topRightCorner);
+    if (faces != names || shown.boxesOnRow(1) != hand.cardCount() || !lastCardWhole)
         faults.push_back("the person's hand shown is " + faces + ", not the final " + names);
     const auto scoreShown = [&](int row) {
         const std::string text = shown.row(row);

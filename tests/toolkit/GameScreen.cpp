@@ -50,14 +50,21 @@ Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
 }
 
 std::vector<std::string> handRanks(const PtyTerminal& terminal) {
-    // Each face-up card's corner on row 1 has its rank glyph below and to the right; the ten
-    // takes two cells.
+    // Row 2 holds the top rank of every card and otherwise only borders and blanks, however
+    // closely the cards stand; the ten is the one rank of two characters.
     std::vector<std::string> ranks;
-    for (int x = 0; x + 2 < terminal.columns() && terminal.cell(x, 1).text == "┌"; x += 3) {
-        std::string rank = terminal.text(x + 1, 2, 1);
-        if (rank == "1" && terminal.text(x + 2, 2, 1) == "0")
-            rank = "10";
-        ranks.push_back(rank);
+    if (terminal.cell(0, 1).text != "┌")
+        return ranks;
+    for (int x = 0; x < terminal.columns(); ++x) {
+        const std::string glyph = terminal.text(x, 2, 1);
+        if (glyph == "│" || glyph == " ")
+            continue;
+        if (glyph == "1" && terminal.text(x + 1, 2, 1) == "0") {
+            ranks.push_back("10");
+            ++x;
+        } else {
+            ranks.push_back(glyph);
+        }
     }
     return ranks;
 }

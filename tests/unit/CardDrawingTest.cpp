@@ -156,17 +156,43 @@ TEST(DrawPileEdges, EmptyPileLeavesTheCellsAsTheyWere) {
     }
 }
 
-TEST(DrawPileEdges, LongFaceUpRowIsCutAtColumnSeventyNine) {
+// A face-up row too long for the screen at its usual step is narrowed until its last card ends
+// at column 79 or before, and every card still shows its rank and its suit.
+TEST(DrawPileEdges, LongFaceUpRowNarrowsToFitTheScreen) {
     scripted::reset();
-    // Drawn from the unshuffled deck's top: ... 8S, then 7D, 7H, 7C, 7S as cards 25 to 28.
+    // Drawn from the unshuffled deck's top: the four kings, queens, jacks, tens, and so on down.
     const struct {
         int cards;
-        Rows lastColumns; // columns 72 to 79
+        int width; // from column 0 to the last card's right border
+        Rows tops; // rows 1 to 3: the top border, the ranks, the suits
     } cases[] = {
-        {25, {"┌──────┐", "│7     │", "│♦     │", "│      │", "│     ♦│", "│     7│", "└──────┘"}},
-        {26, {"┌──┌────", "│7 │7   ", "│♦ │♥   ", "│  │    ", "│  │    ", "│  │    ", "└──└────"}},
-        {27, {"┌──┌──┌─", "│7 │7 │7", "│♦ │♥ │♣", "│  │  │ ", "│  │  │ ", "│  │  │ ", "└──└──└─"}},
-        {28, {"┌──┌──┌─", "│7 │7 │7", "│♦ │♥ │♣", "│  │  │ ", "│  │  │ ", "│  │  │ ", "└──└──└─"}},
+        {25,
+         80,
+         {"┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──┌──────┐",
+          "│K │K │K │K │Q │Q │Q │Q │J │J │J │J │10│10│10│10│9 │9 │9 │9 │8 │8 │8 │8 │7     │",
+          "│♦ │♥ │♣ │♠ │♦ │♥ │♣ │♠ │♦ │♥ │♣ │♠ │♦ │♥ │♣ │♠ │♦ │♥ │♣ │♠ │♦ │♥ │♣ │♠ │♦     │"}},
+        // Narrowed, a card shows its border and its rank; a ten keeps a column more.
+        {26,
+         62,
+         {"┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌──┌──┌──┌──┌─┌─┌─┌─┌─┌─┌─┌─┌─┌──────┐",
+          "│K│K│K│K│Q│Q│Q│Q│J│J│J│J│10│10│10│10│9│9│9│9│8│8│8│8│7│7     │",
+          "│♦│♥│♣│♠│♦│♥│♣│♠│♦│♥│♣│♠│♦ │♥ │♣ │♠ │♦│♥│♣│♠│♦│♥│♣│♠│♦│♥     │"}},
+        {35,
+         80,
+         {"┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌──┌──┌──┌──┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌─┌──────┐",
+          "│K│K│K│K│Q│Q│Q│Q│J│J│J│J│10│10│10│10│9│9│9│9│8│8│8│8│7│7│7│7│6│6│6│6│5│5│5     │",
+          "│♦│♥│♣│♠│♦│♥│♣│♠│♦│♥│♣│♠│♦ │♥ │♣ │♠ │♦│♥│♣│♠│♦│♥│♣│♠│♦│♥│♣│♠│♦│♥│♣│♠│♦│♥│♣     │"}},
+        // Narrowest, the rank and suit take the border's place; a ten still shows both digits.
+        {36,
+         47,
+         {"┌┌┌┌┌┌┌┌┌┌┌┌┌─┌─┌─┌─┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌──────┐",
+          "KKKKQQQQJJJJ101010109999888877776666555│5     │",
+          "♦♥♣♠♦♥♣♠♦♥♣♠♦ ♥ ♣ ♠ ♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣│♠     │"}},
+        {52,
+         63,
+         {"┌┌┌┌┌┌┌┌┌┌┌┌┌─┌─┌─┌─┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌┌──────┐",
+          "KKKKQQQQJJJJ1010101099998888777766665555444433332222AAA│A     │",
+          "♦♥♣♠♦♥♣♠♦♥♣♠♦ ♥ ♣ ♠ ♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣♠♦♥♣│♠     │"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cards << " cards");
@@ -177,10 +203,26 @@ TEST(DrawPileEdges, LongFaceUpRowIsCutAtColumnSeventyNine) {
         Screen screen;
         const auto before = allCells(screen);
         drawPile(hand, screen, 0, 1, true);
-        EXPECT_EQ(glyphRows(screen, 72, 1, 8, 7), c.lastColumns);
-        // Columns 0 to 79 of rows 1 to 7, and not one cell more.
-        EXPECT_EQ(changedCells(before, allCells(screen)), 80 * 7);
+        EXPECT_EQ(glyphRows(screen, 0, 1, c.width, 3), c.tops);
+        // A box of its width and the cards' height, and not one cell more.
+        EXPECT_EQ(changedCells(before, allCells(screen)), c.width * 7);
+        EXPECT_EQ(glyphRows(screen, c.width - 1, 1, 1, 7),
+                  (Rows{"┐", "│", "│", "│", "│", "│", "┘"}));
     }
+}
+
+// A rank drawn in the border's place is in the card's own colour, as its corner is.
+TEST(DrawPileEdges, NarrowestRowShowsEachRankInItsCardsColour) {
+    scripted::reset();
+    CardPile deck(52, true);
+    CardPile hand(0, false);
+    while (hand.cardCount() < 40)
+        hand.add(deck.drawTop());
+    Screen screen;
+    drawPile(hand, screen, 0, 1, true);
+    // K♦ K♥ K♣ K♠ ... 10♦ 10♥ 10♣ 10♠, each ten two columns wide.
+    EXPECT_EQ(attributeRows(screen, 0, 2, 20, 2),
+              (Rows{"rrbbrrbbrrbbrrrrbbbb", "rrbbrrbbrrbbr.r.b.b."}));
 }
 
 } // namespace
