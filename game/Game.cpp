@@ -40,6 +40,8 @@ Game::~Game() {
 
 void Game::run(std::uint32_t dealNumber) {
     startUp(dealNumber);
+    // The deal's number lets a person play a deal worth playing again.
+    screen_->setTitle("askcards \xE2\x80\x94 deal " + std::to_string(dealNumber));
     play();
     screen_->giveBack();
 }

@@ -48,8 +48,13 @@ public:
     // Sends what has been written so far. Reads do this themselves before they wait.
     void sendPending();
 
-    // Gives the console back as it was found: pending output sent, the default colours, the cursor
-    // on a line of its own below what was shown. Safe to call more than once.
+    // The title of the terminal's window while the program runs, as UTF-8 text; the title it had
+    // comes back when the console is given back, however the program ends. Set once.
+    void setTitle(const std::string& title);
+
+    // Gives the console back as it was found: pending output sent, the default colours, the
+    // window's title, the cursor on a line of its own below what was shown. Safe to call more than
+    // once.
     void restore();
 
 private:

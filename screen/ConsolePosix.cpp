@@ -1,10 +1,10 @@
 // The console on a POSIX terminal: ANSI escapes for the cursor and colours, UTF-8 for the code
 // page 437 glyphs, standard input for words and the controlling terminal for single keys.
 //
-// What the program changes in the terminal (the key-read mode, the colours, the cursor's line) is
-// put back by one async-signal-safe routine, leaveTerminal, on every way out: the end of the game,
-// an interrupt, a termination or hang-up signal, and a suspension, after which enterTerminal
-// takes the modes back and shows the last picture again.
+// What the program changes in the terminal (the key-read mode, the colours, the cursor's line, the
+// window's title) is put back by one async-signal-safe routine, leaveTerminal, on every way out:
+// the end of the game, an interrupt, a termination or hang-up signal, and a suspension, after
+// which enterTerminal takes the modes back and shows the last picture again.
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
@@ -31,6 +31,9 @@ constexpr int sequenceGapMs = 30;
 constexpr std::size_t longestSequence = 32;
 constexpr const char* resetColours = "\x1b[0m";
 constexpr const char* clearTerminal = "\x1b[0m\x1b[H\x1b[2J";
+// xterm's title stack: the title found is pushed before the game's is set, and popped at the end.
+constexpr const char* pushTitle = "\x1b[22;0t";
+constexpr char popTitle[] = "\x1b[23;0t";
 
 // Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
 int ansiColour(unsigned nibble) {
@@ -131,6 +134,10 @@ struct Terminal {
     // Two copies of the last picture: one is rendered while the other stays ready for a handler.
     std::array<std::string, 2> pictures;
     volatile std::sig_atomic_t readyPicture = unknown;
+    // The push and the setting of the title, sent again when the game is continued.
+    std::string titleSequence;
+    volatile std::sig_atomic_t titleShown = 0;
+    volatile std::sig_atomic_t titleLeft = 0; // popped by a suspension, to be shown again
 };
 
 Terminal terminal;
@@ -159,8 +166,12 @@ void leaveTerminal() {
         writeQuietly(reset, terminal.midLine ? resetSize + newlineSize : resetSize);
     else if (terminal.midLine)
         writeQuietly(reset + resetSize, newlineSize);
+    if (terminal.titleShown)
+        writeQuietly(popTitle, sizeof popTitle - 1);
+    terminal.titleLeft = terminal.titleShown;
     terminal.coloursChanged = 0;
     terminal.midLine = 0;
+    terminal.titleShown = 0;
     errno = savedErrno;
 }
 
@@ -179,6 +190,9 @@ void enterTerminal() {
     const int savedErrno = errno;
     if (terminal.inKeyRead)
         ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyReadMode);
+    if (terminal.titleLeft)
+        writeQuietly(terminal.titleSequence.data(), terminal.titleSequence.size());
+    terminal.titleShown = terminal.titleLeft;
     showPictureAgain();
     errno = savedErrno;
 }
@@ -327,6 +341,7 @@ struct Console::State {
 
     WordReader words;
     bool keyboardOpened = false;
+    bool titlePending = false;
 
     void wrapLine();
     int keyboard();
@@ -394,6 +409,10 @@ void Console::sendPending() {
     if (s.pending.empty())
         return;
     s.keepPicture();
+    // Marked before it is sent: popping a title that was never pushed changes nothing.
+    if (s.titlePending)
+        terminal.titleShown = 1;
+    s.titlePending = false;
     writeAll(terminal.outputFd, s.pending);
     s.pending.clear();
     terminal.coloursChanged = s.pen.isDefault() ? 0 : 1;
@@ -469,6 +488,19 @@ int Console::readKey() {
     ::tcsetattr(fd, TCSANOW, &terminal.keyboardMode);
     terminal.inKeyRead = 0;
     return key;
+}
+
+void Console::setTitle(const std::string& title) {
+    std::string sequence = std::string(pushTitle) + "\x1b]2;";
+    // A control character would end the sequence early.
+    for (char c : title)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            sequence += c;
+    sequence += '\a';
+    terminal.titleSequence = sequence;
+    // Sent with the first picture, so that the game's output stays one write per picture.
+    state->pending += sequence;
+    state->titlePending = true;
 }
 
 void Console::restore() {

@@ -493,6 +493,16 @@ int Console::readKey() {
     }
 }
 
+void Console::setTitle(const std::string& title) {
+    const int size = static_cast<int>(title.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, title.data(), size, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, title.data(), size, wide.data(), static_cast<int>(wide.size()));
+    ControlHandler& handler = state->handler;
+    handler.whileOpen([&handler, &wide] { handler.changeTitle(wide); });
+}
+
 void Console::restore() {
     setAttribute(defaultAttribute);
     sendPending();

@@ -43,10 +43,24 @@ void ControlHandler::keepKeyboardMode(HANDLE handle, DWORD foundMode) {
     keyboardModeChanged = true;
 }
 
+void ControlHandler::changeTitle(const std::wstring& title) {
+    if (!titleChanged) {
+        // Room for any title a person would give a window; a longer one comes back cut short.
+        std::wstring found(1024, L'\0');
+        const DWORD length = GetConsoleTitleW(found.data(), static_cast<DWORD>(found.size()));
+        found.resize(length);
+        foundTitle = found;
+    }
+    titleChanged = SetConsoleTitleW(title.c_str()) != 0 || titleChanged;
+}
+
 void ControlHandler::giveBack() {
     if (keyboardModeChanged)
         SetConsoleMode(keyboard, keyboardMode);
     keyboardModeChanged = false;
+    if (titleChanged)
+        SetConsoleTitleW(foundTitle.c_str());
+    titleChanged = false;
     if (!outputIsConsole)
         return;
     SetConsoleTextAttribute(output, defaultAttribute);

@@ -12,6 +12,7 @@
 #define NOMINMAX
 #endif
 #include <mutex>
+#include <string>
 #include <windows.h>
 
 class ControlHandler {
@@ -41,8 +42,12 @@ public:
     void keepKeyboardMode(HANDLE keyboard, DWORD foundMode);
     bool keepsKeyboardMode() const { return keyboardModeChanged; }
 
-    // Within whileOpen: the keyboard's mode as found, the default attribute, and the cursor at
-    // the start of a blank line of its own.
+    // Within whileOpen: the window's title is changed to this one, and the one it had is put back
+    // when the console is given back.
+    void changeTitle(const std::wstring& title);
+
+    // Within whileOpen: the keyboard's mode and the window's title as found, the default
+    // attribute, and the cursor at the start of a blank line of its own.
     void giveBack();
 
 private:
@@ -56,4 +61,6 @@ private:
     HANDLE keyboard = nullptr;
     DWORD keyboardMode = 0;
     bool keyboardModeChanged = false;
+    std::wstring foundTitle;
+    bool titleChanged = false;
 };

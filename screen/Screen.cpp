@@ -88,6 +88,10 @@ void Screen::waitForKey() {
     console->waitForKey();
 }
 
+void Screen::setTitle(const std::string& title) {
+    console->setTitle(title);
+}
+
 void Screen::giveBack() {
     console->setAttribute(7);
     console->restore();

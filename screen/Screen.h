@@ -39,6 +39,8 @@ public:
     void waitForKey();
     // Gives the console back as it was found, in its default colours, for the end of the program.
     void giveBack();
+    // The title of the terminal's window until the console is given back.
+    void setTitle(const std::string& title);
 
     void setCursor(int x, int y);
     void setAttribute(std::uint16_t attribute);

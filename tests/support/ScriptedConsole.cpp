@@ -132,6 +132,11 @@ void Console::waitForKey() {
 
 void Console::sendPending() {}
 
+void Console::setTitle(const std::string& title) {
+    script().record.title = title;
+}
+
 void Console::restore() {
     script().attribute = 7;
+    script().record.title.clear();
 }

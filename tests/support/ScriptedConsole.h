@@ -31,6 +31,8 @@ struct Record {
     int wordReads = 0;
     // Set when a read came after the input had already ended and been reported once.
     int readsAfterEnd = 0;
+    // The window's title, empty when none is set or the console has been given back.
+    std::string title;
 
     // Row y of the console as text (code page 437 bytes), trailing blanks removed.
     std::string row(int y) const;

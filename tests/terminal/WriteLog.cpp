@@ -1,5 +1,6 @@
 #include "tests/terminal/WriteLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,11 +57,14 @@ int WriteLog::printedCharacters(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == 0x1B) {
-            // A control sequence runs to its final byte; other escapes are two bytes long.
+            // A control sequence runs to its final byte, an operating system command (the
+            // window's title) to its bell; other escapes are two bytes long.
             if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
                 i += 2;
                 while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E))
                     ++i;
+            } else if (i + 1 < bytes.size() && bytes[i + 1] == ']') {
+                i = std::min(bytes.find('\a', i), bytes.size());
             } else {
                 ++i;
             }
