@@ -2,6 +2,8 @@
 
 #include "screen/CardDrawing.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int messageRow = 23;
@@ -25,10 +27,12 @@ Game::Side opponent(Game::Side side) {
 
 } // namespace
 
-Game::Game(bool quitCommand)
+Game::Game(bool quitCommand) : Game(quitCommand, std::make_unique<Screen>()) {}
+
+Game::Game(bool quitCommand, std::unique_ptr<Screen> screen)
     : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
-      deck_(std::make_unique<CardPile>(CardPile::capacity, true)),
-      screen_(std::make_unique<Screen>()), quitCommand(quitCommand) {}
+      deck_(std::make_unique<CardPile>(CardPile::capacity, true)), screen_(std::move(screen)),
+      quitCommand(quitCommand) {}
 
 Game::~Game() {
     // Taken down in the order the table was built.

@@ -16,6 +16,8 @@ public:
 
     // With the quit command, the word "X" (or "x") at the question ends the game at once.
     explicit Game(bool quitCommand);
+    // Shown on the given screen rather than on one of the process's own console.
+    Game(bool quitCommand, std::unique_ptr<Screen> screen);
     ~Game();
 
     Game(const Game&) = delete;

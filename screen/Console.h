@@ -15,8 +15,16 @@
 // one of the 256 is shown as its glyph, none is acted on as a control code.
 class Console {
 public:
-    // The process's one console, made on first use.
+    // The process's one console, made on first use on standard input and output.
     static Console& standardOutput();
+
+#ifndef _WIN32
+    // A console on a terminal whose file descriptors the caller hands in and keeps open: words are
+    // read from input, which is also the keyboard when it is a terminal (else the controlling
+    // terminal is), and the picture is written to output. One console at a time: the signal
+    // handlers serve the one made last.
+    Console(int inputFd, int outputFd);
+#endif
 
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;

@@ -9,6 +9,8 @@
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/ConsoleShared.h"
+#include "screen/TerminalEncoder.h"
+#include "screen/TerminalPicture.h"
 #include "screen/WordReader.h"
 
 #include <array>
@@ -29,97 +31,9 @@ using namespace consoleshared;
 // the silence after it.
 constexpr int sequenceGapMs = 30;
 constexpr std::size_t longestSequence = 32;
-constexpr const char* resetColours = "\x1b[0m";
-constexpr const char* clearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 // xterm's title stack: the title found is pushed before the game's is set, and popped at the end.
 constexpr const char* pushTitle = "\x1b[22;0t";
 constexpr char popTitle[] = "\x1b[23;0t";
-
-// Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
-int ansiColour(unsigned nibble) {
-    return ((nibble & 4u) ? 1 : 0) | ((nibble & 2u) ? 2 : 0) | ((nibble & 1u) ? 4 : 0);
-}
-
-int foregroundCode(unsigned nibble) {
-    return ((nibble & 8u) ? 90 : 30) + ansiColour(nibble);
-}
-int backgroundCode(unsigned nibble) {
-    return ((nibble & 8u) ? 100 : 40) + ansiColour(nibble);
-}
-
-void appendCursorMove(std::string& out, int x, int y) {
-    out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-}
-
-// The colours the terminal shows now, so that an escape is sent only when they change.
-struct Pen {
-    int foreground = unknown, background = unknown; // unknown: the terminal's own default
-
-    bool isDefault() const { return foreground == unknown && background == unknown; }
-
-    void take(std::string& out, std::uint16_t attribute, char32_t glyph) {
-        if (attribute == defaultAttribute) {
-            if (!isDefault())
-                out += resetColours;
-            foreground = background = unknown;
-            return;
-        }
-        const int wantedForeground = foregroundCode(attribute & 0xFu);
-        const int wantedBackground = backgroundCode((attribute >> 4) & 0xFu);
-        // The foreground of a blank is not seen, so a blank never asks for a new one.
-        const bool newForeground = wantedForeground != foreground && !isBlank(glyph);
-        const bool newBackground = wantedBackground != background;
-        if (!newForeground && !newBackground)
-            return;
-        out += "\x1b[";
-        if (newForeground)
-            out += std::to_string(wantedForeground);
-        if (newForeground && newBackground)
-            out += ";";
-        if (newBackground)
-            out += std::to_string(wantedBackground);
-        out += "m";
-        if (newForeground)
-            foreground = wantedForeground;
-        background = wantedBackground;
-    }
-};
-
-// What the console shows, cell by cell, to show it again after a suspension.
-struct Picture {
-    struct Cell {
-        char32_t glyph = U' ';
-        std::uint16_t attribute = defaultAttribute;
-    };
-    std::array<std::array<Cell, consoleColumns>, consoleRows> cells{};
-    std::array<bool, consoleRows> touched{};
-
-    void put(int x, int y, char32_t glyph, std::uint16_t attribute) {
-        if (x < 0 || x >= consoleColumns || y < 0 || y >= consoleRows)
-            return;
-        cells[y][x] = {glyph, attribute};
-        touched[y] = true;
-    }
-
-    void render(std::string& out, int cursorX, int cursorY, std::uint16_t attribute) const {
-        out = clearTerminal;
-        Pen pen;
-        for (int y = 0; y < consoleRows; ++y) {
-            if (!touched[y])
-                continue;
-            appendCursorMove(out, 0, y);
-            for (const Cell& cell : cells[y]) {
-                pen.take(out, cell.attribute, cell.glyph);
-                appendUtf8(out, cell.glyph);
-            }
-        }
-        if (cursorX >= 0 && cursorY >= 0)
-            appendCursorMove(out, cursorX < consoleColumns ? cursorX : consoleColumns - 1, cursorY);
-        // Typed text is echoed in the attribute in force, as before the suspension.
-        Pen fresh;
-        fresh.take(out, attribute, U'x');
-    }
-};
 
 // Everything a signal handler may touch. The handlers only read it and make async-signal-safe
 // calls (tcsetattr, write, sigaction, raise); the rest of the console keeps it current.
@@ -333,28 +247,43 @@ int readKeyBytes(int fd) {
 } // namespace
 
 struct Console::State {
-    std::string pending;
+    int inputFd = STDIN_FILENO;
+    TerminalEncoder pending;
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = defaultAttribute;
-    Pen pen;
-    Picture picture;
+    TerminalPicture picture;
 
     WordReader words;
     bool keyboardOpened = false;
     bool titlePending = false;
+    std::string titleToSend; // goes out ahead of the next picture
 
     void wrapLine();
     int keyboard();
     void keepPicture();
 };
 
-Console::Console() : state(new State) {
+Console::Console() : Console(STDIN_FILENO, STDOUT_FILENO) {}
+
+Console::Console(int inputFd, int outputFd) : state(new State) {
+    state->inputFd = inputFd;
+    terminal.outputFd = outputFd;
+    terminal.keyboardFd = unknown;
+    terminal.readyPicture = unknown;
+    terminal.coloursChanged = 0;
+    terminal.midLine = 0;
     installHandlers();
     // Start on a clean terminal; the table then paints over it row by row.
-    state->pending = clearTerminal;
+    state->pending.clearTerminal();
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
+    if (gone->keyboardOpened && terminal.keyboardFd != gone->inputFd && terminal.keyboardFd >= 0)
+        ::close(terminal.keyboardFd);
+    terminal.keyboardFd = unknown;
+    // The descriptors are the caller's; a signal after this finds nothing to write to.
+    terminal.outputFd = unknown;
+    terminal.readyPicture = unknown;
     delete gone;
 }
 
@@ -363,7 +292,7 @@ void Console::setCursor(int x, int y) {
     y = y < 0 ? 0 : y;
     if (x == state->cursorX && y == state->cursorY)
         return;
-    appendCursorMove(state->pending, x, y);
+    state->pending.moveTo(x, y);
     state->cursorX = x;
     state->cursorY = y;
 }
@@ -378,10 +307,10 @@ void Console::State::wrapLine() {
     cursorX = 0;
     ++cursorY;
     if (cursorY < consoleRows) {
-        pending += "\r\n";
+        pending.lineBreak();
     } else {
         cursorY = consoleRows - 1;
-        appendCursorMove(pending, 0, cursorY);
+        pending.moveTo(0, cursorY);
     }
 }
 
@@ -390,8 +319,7 @@ void Console::write(std::uint8_t character) {
     if (s.cursorX >= consoleColumns)
         s.wrapLine();
     const char32_t glyph = codePage437Glyph(character);
-    s.pen.take(s.pending, s.attribute, glyph);
-    appendUtf8(s.pending, glyph);
+    s.pending.put(glyph, s.attribute);
     if (s.cursorX != unknown) {
         s.picture.put(s.cursorX, s.cursorY, glyph, s.attribute);
         ++s.cursorX;
@@ -400,32 +328,34 @@ void Console::write(std::uint8_t character) {
 
 void Console::State::keepPicture() {
     const int spare = terminal.readyPicture == 0 ? 1 : 0;
-    picture.render(terminal.pictures[spare], cursorX, cursorY, attribute);
+    picture.placeCursor(cursorX, cursorY);
+    picture.setEchoAttribute(attribute);
+    terminal.pictures[spare] = picture.render();
     terminal.readyPicture = spare;
 }
 
 void Console::sendPending() {
     State& s = *state;
-    if (s.pending.empty())
+    if (s.pending.bytes().empty() && s.titleToSend.empty())
         return;
     s.keepPicture();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
     if (s.titlePending)
         terminal.titleShown = 1;
     s.titlePending = false;
-    writeAll(terminal.outputFd, s.pending);
-    s.pending.clear();
-    terminal.coloursChanged = s.pen.isDefault() ? 0 : 1;
+    writeAll(terminal.outputFd, s.titleToSend + s.pending.take());
+    s.titleToSend.clear();
+    terminal.coloursChanged = s.pending.penIsDefault() ? 0 : 1;
     terminal.midLine = s.cursorX == 0 ? 0 : 1;
 }
 
 namespace {
 
 // Standard input as it comes: a line at a time from a terminal, in blocks from a pipe or file.
-bool readInput(std::string& bytes) {
+bool readInput(int fd, std::string& bytes) {
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
@@ -441,27 +371,28 @@ std::string Console::readWord() {
     sendPending();
     // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
     state->cursorX = state->cursorY = unknown;
-    const bool typed = ::isatty(STDIN_FILENO);
+    const int input = state->inputFd;
+    const bool typed = ::isatty(input);
     bool firstLine = true;
-    return state->words.next([typed, &firstLine](std::string& bytes) {
+    return state->words.next([input, typed, &firstLine](std::string& bytes) {
         // A line with no word on it has left the cursor below the question, where the echo of
         // the next one would scroll the table away: the table and the question come back first.
         if (typed && !firstLine)
             showPictureAgain();
         firstLine = false;
-        return readInput(bytes);
+        return readInput(input, bytes);
     });
 }
 
 int Console::State::keyboard() {
     if (!keyboardOpened) {
         keyboardOpened = true;
-        int fd = ::isatty(STDIN_FILENO) ? STDIN_FILENO
-                                        : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const bool opened = !::isatty(inputFd);
+        int fd = opened ? ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : inputFd;
         termios mode{};
         if (fd >= 0 && ::tcgetattr(fd, &mode) == 0)
             terminal.keyboardFd = fd;
-        else if (fd > STDIN_FILENO)
+        else if (opened && fd >= 0)
             ::close(fd);
     }
     return terminal.keyboardFd;
@@ -499,13 +430,13 @@ void Console::setTitle(const std::string& title) {
     sequence += '\a';
     terminal.titleSequence = sequence;
     // Sent with the first picture, so that the game's output stays one write per picture.
-    state->pending += sequence;
+    state->titleToSend = sequence;
     state->titlePending = true;
 }
 
 void Console::restore() {
     sendPending();
-    state->pen = Pen{};
+    state->pending.forgetPen();
     state->cursorX = 0;
     leaveTerminal();
 }

@@ -12,7 +12,9 @@ constexpr std::uint16_t interiorAttribute = 7;
 
 } // namespace
 
-Screen::Screen() : console(&Console::standardOutput()) {
+Screen::Screen() : Screen(Console::standardOutput()) {}
+
+Screen::Screen(Console& console) : console(&console) {
     clear();
 }
 

@@ -19,7 +19,9 @@ public:
     static constexpr int rows = 25;
     static constexpr int shownRows = 24; // row 24 is never copied to the console
 
+    // On the process's own console.
     Screen();
+    explicit Screen(Console& console);
 
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;

@@ -1,14 +1,18 @@
-// The cost of showing the opening table on the terminal console. Standard output goes to a
-// sequenced-packet socket while the benchmark runs, so that each write the console makes arrives
-// as one message: the counters say how many bytes and writes a repaint takes.
+// The cost of showing the opening table on the terminal console. The console writes to a
+// sequenced-packet socket, so that each write it makes arrives as one message: the counters say
+// how many bytes and writes a repaint takes.
 
 #include "game/Game.h"
 #include "screen/Console.h"
-#include "tests/benchmark/CapturedOutput.h"
+#include "tests/unit/CapturedWrites.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -19,18 +23,25 @@ void repaint(Game& game) {
     game.screen().flush();
 }
 
+void addUp(CapturedWrites& output, std::int64_t& bytes, std::int64_t& writes) {
+    for (const std::string& write : output.take()) {
+        bytes += static_cast<std::int64_t>(write.size());
+        ++writes;
+    }
+}
+
 // Repaints (or, with flushOnly, only flushes) the opening table as the game shows it.
 void measure(benchmark::State& state, bool flushOnly) {
-    CapturedOutput output;
-    Game game(true);
+    CapturedWrites output;
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Console console(input, output.fd());
+    Game game(true, std::make_unique<Screen>(console));
     game.startUp(static_cast<std::uint32_t>(std::time(nullptr)));
-    Console& console = Console::standardOutput();
     std::int64_t bytes = 0, writes = 0;
     // The first repaint also carries the clearing of the terminal; it is not counted.
     repaint(game);
     console.sendPending();
-    output.drain(bytes, writes);
-    bytes = writes = 0;
+    output.take();
     for (auto _ : state) {
         if (flushOnly)
             game.screen().flush();
@@ -38,7 +49,7 @@ void measure(benchmark::State& state, bool flushOnly) {
             repaint(game);
         console.sendPending();
         state.PauseTiming();
-        output.drain(bytes, writes);
+        addUp(output, bytes, writes);
         state.ResumeTiming();
     }
     state.counters["bytes_per_repaint"] =
@@ -46,6 +57,7 @@ void measure(benchmark::State& state, bool flushOnly) {
     state.counters["writes_per_repaint"] =
         benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(bytes);
+    ::close(input);
 }
 
 void openingTableRepaint(benchmark::State& state) {
@@ -62,15 +74,4 @@ void openingTableFlush(benchmark::State& state) {
 BENCHMARK(openingTableRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openingTableFlush)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The console puts the terminal's colours back on its way out; that goes where the repaints
-    // went, not into the report.
-    CapturedOutput output;
-    Console::standardOutput().restore();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -3,10 +3,11 @@
 #include "cards/CardPile.h"
 #include "game/Game.h"
 #include "screen/Console.h"
-#include "tests/unit/ChildOutput.h"
+#include "tests/unit/CapturedWrites.h"
 
 #include <cstdint>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,28 +57,32 @@ void PrintTo(const DealCase& c, std::ostream* out) {
 class RepaintCost : public ::testing::TestWithParam<DealCase> {};
 
 TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
-    const ChildOutput output = runInChild([this] {
-        Game game(true);
-        GetParam().deal(game);
-        if (game.player().hand().cardCount() != 7 || game.computer().hand().cardCount() != 7 ||
-            game.deck().cardCount() != 38)
-            ::_exit(3);
-        // The first repaint starts from the terminal's own colours, the second from the table's.
-        for (int repaint = 0; repaint < 2; ++repaint) {
-            game.screen().clear();
-            game.drawTable();
-            game.screen().flush();
-            Console::standardOutput().sendPending();
-        }
-    });
-    ASSERT_TRUE(output.exitedCleanly);
-    ASSERT_EQ(output.writes.size(), 2u);
-    for (const std::string& repaint : output.writes) {
+    CapturedWrites output;
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Console console(input, output.fd());
+    console.sendPending();
+    output.take(); // the clearing of the terminal, before anything is painted
+    Game game(true, std::make_unique<Screen>(console));
+    GetParam().deal(game);
+    ASSERT_EQ(game.player().hand().cardCount(), 7);
+    ASSERT_EQ(game.computer().hand().cardCount(), 7);
+    ASSERT_EQ(game.deck().cardCount(), 38);
+    // The first repaint starts from the terminal's own colours, the second from the table's.
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        game.screen().clear();
+        game.drawTable();
+        game.screen().flush();
+        console.sendPending();
+    }
+    const std::vector<std::string> writes = output.take();
+    ::close(input);
+    ASSERT_EQ(writes.size(), 2u);
+    for (const std::string& repaint : writes) {
         EXPECT_LE(repaint.size(), repaintBudget);
         EXPECT_NE(repaint.find("Player's Hand:"), std::string::npos);
         EXPECT_NE(repaint.find("Remaining Cards:"), std::string::npos);
     }
-    RecordProperty("bytes", static_cast<int>(output.writes[1].size()));
+    RecordProperty("bytes", static_cast<int>(writes[1].size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
