@@ -33,7 +33,8 @@ std::string WordReader::next(const Source& source) {
         std::size_t end = position;
         while (end < input.size() && !isWordSpace(input[end]))
             ++end;
-        word.append(input, position, end - position);
+        const std::size_t room = longestKept - word.size();
+        word.append(input, position, end - position < room ? end - position : room);
         position = end;
         if (end < input.size() || !more(source))
             return word;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,11 @@ class WordReader {
 public:
     // Appends the next piece of input to the text it is given; false once the input has ended.
     using Source = std::function<bool(std::string&)>;
+
+    // Every word the program takes is a few characters long, so a longer one is known to name
+    // nothing it takes: only its first bytes are kept, and the rest is read past, so that no
+    // input makes memory grow without bound.
+    static constexpr std::size_t longestKept = 32;
 
     // The next word, or the empty text once the input has ended (at once, on every later call).
     // A word cut off by the end of input is a word.

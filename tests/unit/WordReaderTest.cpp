@@ -24,6 +24,11 @@ struct PiecesOfInput {
     }
 };
 
+// Letters that name nothing, the given number of them.
+std::string longWord(std::size_t length) {
+    return std::string(length, 'w');
+}
+
 struct WordsCase {
     const char* name;
     std::vector<std::string> pieces;
@@ -53,7 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
                     WordsCase{"BytesThatAreNotText",
                               {std::string("\0\x1b[A\xff", 5) + " \n"},
                               {std::string("\0\x1b[A\xff", 5)}},
-                    WordsCase{"NothingAtAll", {}, {}}),
+                    WordsCase{"NothingAtAll", {}, {}},
+                    // Only the first bytes of a long word are kept, and the rest of it is skipped
+                    // however many pieces it runs over.
+                    WordsCase{"WordAsLongAsKept", {longWord(32) + " 7\n"}, {longWord(32), "7"}},
+                    WordsCase{"LongerWordIsCut", {longWord(33) + " 7\n"}, {longWord(32), "7"}},
+                    WordsCase{"LongWordOverPieces",
+                              {"  " + longWord(20), longWord(20), longWord(4000), "\n", "K\n"},
+                              {longWord(32), "K"}},
+                    WordsCase{"LongWordCutOffByTheEnd", {longWord(100)}, {longWord(32)}}),
     [](const testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
 
 TEST(WordReader, LeavesTheRestOfALineForTheNextRead) {

@@ -3,6 +3,7 @@
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/WordReader.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>
@@ -236,11 +237,11 @@ TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrl
     console.setAttribute(240);
     writeText(console, "Q? ");
     // Longer than one read of the console, and the second read starts with a Ctrl-Z that is
-    // not at the start of a line.
+    // not at the start of a line. Only the start of so long a word is kept.
     const std::wstring longWord = std::wstring(1022, L'w') + L"\x1az";
     typeLine(L"  A 10");
     typeLine(L" \t ");
-    typeLine(L"k " + longWord);
+    typeLine(L"k " + longWord + L" 7");
     typeLine(L"\x1a");
 
     EXPECT_EQ(console.readWord(), "A");
@@ -248,7 +249,8 @@ TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrl
     EXPECT_EQ(shown(5, 23).Attributes, 240);
     EXPECT_EQ(console.readWord(), "10");
     EXPECT_EQ(console.readWord(), "k");
-    EXPECT_EQ(console.readWord(), std::string(1022, 'w') + "\x1az");
+    EXPECT_EQ(console.readWord(), std::string(WordReader::longestKept, 'w'));
+    EXPECT_EQ(console.readWord(), "7");
     EXPECT_EQ(console.readWord(), "");
     EXPECT_EQ(console.readWord(), "");
 }

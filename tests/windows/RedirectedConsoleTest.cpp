@@ -3,9 +3,11 @@
 // from the console's keyboard, and what is shown is written to the file as text.
 
 #include "screen/Console.h"
+#include "screen/WordReader.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 #include <string>
 #include <thread>
 
@@ -64,6 +66,32 @@ TEST(RedirectedConsole, KeysStillComeFromTheConsoleKeyboard) {
     WriteConsoleInputW(keyboard, &press, 1, &written);
     EXPECT_EQ(Console::standardOutput().readKey(), 'k');
     CloseHandle(keyboard);
+}
+
+// The peak of the process's working set so far.
+SIZE_T peakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+TEST(RedirectedConsole, OnlyTheStartOfAHugePipedWordIsKept) {
+    constexpr std::size_t wordBytes = 64u << 20, pieceBytes = 1u << 20;
+    const SIZE_T before = peakWorkingSet();
+    ASSERT_GT(before, SIZE_T{0}) << "the working set cannot be measured here";
+    std::thread typist([] {
+        const std::string piece(pieceBytes, 'w');
+        for (std::size_t sent = 0; sent < wordBytes; sent += pieceBytes)
+            type(piece);
+        type(" K\n");
+    });
+    const std::string word = Console::standardOutput().readWord();
+    EXPECT_EQ(word.size(), WordReader::longestKept);
+    EXPECT_EQ(word.find_first_not_of('w'), std::string::npos);
+    EXPECT_EQ(Console::standardOutput().readWord(), "K");
+    typist.join();
+    EXPECT_LT(peakWorkingSet() - before, SIZE_T{16u << 20});
 }
 
 // Input ends for good here, so this comes last.

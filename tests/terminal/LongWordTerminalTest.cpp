@@ -1,0 +1,71 @@
+// A word of a hundred megabytes from a pipe: the program takes it in with its memory bounded,
+// asks again, and plays on.
+
+#include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/PtyTerminal.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr std::size_t wordBytes = 100u << 20;
+constexpr std::size_t pieceBytes = 1u << 20;
+// Far below the word, far above what the program needs.
+constexpr long peakBoundKilobytes = 64 * 1024;
+
+PtyTerminal::Options underMemoryLimit() {
+    PtyTerminal::Options options;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime reserves far more address space than any limit would allow; the
+    // peak measured below still bounds the program.
+    options.argv = {ASKCARDS_PROGRAM};
+#else
+    options.argv = {"/bin/sh", "-c", "ulimit -v 131072 && exec \"$0\"", ASKCARDS_PROGRAM};
+#endif
+    options.inputFromPipe = true;
+    return options;
+}
+
+// The most memory the process has held resident so far, from the kernel's account of it.
+long peakResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST(LongWord, IsTakenInWithBoundedMemoryAndTheQuestionComesBack) {
+    PtyTerminal terminal(underMemoryLimit());
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
+    const std::size_t mark = terminal.bytesReceived();
+    const std::string piece(pieceBytes, 'w');
+    try {
+        for (std::size_t sent = 0; sent < wordBytes; sent += pieceBytes)
+            terminal.writeInput(piece);
+        terminal.writeInput("\n");
+    } catch (const std::runtime_error& error) {
+        FAIL() << "the program stopped reading the word: " << error.what() << "\n"
+               << terminal.screenText();
+    }
+    ASSERT_EQ(waitForStop(terminal, mark), Stop::Question) << terminal.screenText();
+
+    const long peak = peakResidentKilobytes(terminal.pid());
+    ::testing::Test::RecordProperty("peakResidentKilobytes", static_cast<int>(peak));
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, peakBoundKilobytes);
+
+    terminal.writeInput("x\n");
+    terminal.closeInput();
+    const auto status = terminal.waitForExit();
+    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
+        << terminal.screenText();
+}
+
+} // namespace
