@@ -4,6 +4,8 @@
 // seed and whether it has the quit command.
 
 #include "game/Game.h"
+#include "tests/support/RankNames.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/ScriptedConsole.h"
 #include "tests/support/SeededStart.h"
 #include "tests/support/TableInvariants.h"
@@ -20,18 +22,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool underSanitizer = true;
-#else
-constexpr bool underSanitizer = false;
-#endif
-#else
-constexpr bool underSanitizer = false;
-#endif
-
 // Thousands of games in the optimised build; fewer under the sanitizers, which run far slower.
 // They are played in shards, each with seeds of its own, so that the test runner can play the
 // shards side by side.
@@ -39,7 +29,6 @@ constexpr int games = underSanitizer ? 1200 : 3000;
 constexpr int shards = 4;
 constexpr int openingHand = 7;
 
-const char* const rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
 const char* const noCardWords[] = {"1",  "t",  "T", "queen",        "0",  "11", "10s", "ace", "Q.",
                                    "k9", "JJ", "-", "\xe2\x99\xa0", "AA", "1O", "q!"};
 const char* const separators[] = {" ", "\n", "\t", "  ", " \n", "\r\n"};

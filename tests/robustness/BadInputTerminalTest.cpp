@@ -3,13 +3,13 @@
 // game must not crash, hang or paint outside its table, and it must play on by its rules.
 
 #include "tests/robustness/TableWatch.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -17,40 +17,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = PtyTerminal::Milliseconds;
 
-constexpr Milliseconds promptly{3000};
-
 // A megabyte to take in, or a repaint of the whole table (some 3 KB to the terminal) for every
 // word that names no card; a build under the sanitizers takes about a millisecond a repaint.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr Milliseconds bulkInputBound{30000};
-#else
-constexpr Milliseconds bulkInputBound{10000};
-#endif
+constexpr Milliseconds bulkInputBound{underSanitizer ? 30000 : 10000};
 constexpr int lastRow = 24;
-
-long millisecondsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count());
-}
-
-PtyTerminal::Options game(bool inputFromPipe) {
-    PtyTerminal::Options options;
-    options.argv = {ASKCARDS_PROGRAM};
-    options.inputFromPipe = inputFromPipe;
-    return options;
-}
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
         out += piece;
     return out;
-}
-
-void expectExitedNormally(PtyTerminal& terminal) {
-    const auto status = terminal.waitForExit(promptly);
-    ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
 // Every control code that the terminal's line discipline passes on as a character: its own

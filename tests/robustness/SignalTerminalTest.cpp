@@ -4,6 +4,7 @@
 
 #include "tests/robustness/ShellJob.h"
 #include "tests/robustness/TableWatch.h"
+#include "tests/toolkit/ProcessStat.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -26,38 +26,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = PtyTerminal::Milliseconds;
 
-// Time for a program under the sanitizers to end or to show the table again.
-constexpr Milliseconds promptly{3000};
 // Time a program that ends on a hang-up may spend on the processor.
 constexpr long hangupCpuMs = 1000;
 
-long millisecondsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count());
-}
-
-PtyTerminal::Options game(bool inputFromPipe = false) {
-    PtyTerminal::Options options;
-    options.argv = {ASKCARDS_PROGRAM};
-    options.inputFromPipe = inputFromPipe;
-    return options;
-}
-
-std::string describeStatus(int status) {
-    if (WIFSIGNALED(status))
-        return std::string("killed by ") + ::strsignal(WTERMSIG(status));
-    if (WIFEXITED(status))
-        return "exited with " + std::to_string(WEXITSTATUS(status));
-    return "wait status " + std::to_string(status);
-}
-
 // The process state letter of /proc: T for a process stopped by a signal.
 char processState(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t afterName = line.rfind(") ");
-    return afterName == std::string::npos ? '?' : line[afterName + 2];
+    const std::optional<ProcessStat> stat = readProcessStat(pid);
+    return stat ? stat->state : '?';
 }
 
 struct EndingCase {
@@ -271,9 +246,7 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
     }
     EXPECT_EQ(job.nextEvent(promptly).rfind("exited 0 ", 0), 0u);
-    const auto status = terminal.waitForExit(promptly);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(*status);
+    expectExitedNormally(terminal);
     expectTerminalGivenBack(terminal);
 }
 

@@ -1,11 +1,9 @@
 #include "tests/robustness/TableWatch.h"
 
+#include "tests/toolkit/ProcessStat.h"
+
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <sstream>
 #include <sys/syscall.h>
 
 namespace {
@@ -13,34 +11,24 @@ namespace {
 constexpr int askLimit = 60;
 constexpr int stopLimit = 200;
 
-std::string colourName(const PtyTerminal::Colour& colour) {
-    return colour.isDefault ? std::string("-") : std::to_string(colour.index);
-}
-
 // Whether the program in front of the terminal is blocked reading its input, as far as the
 // system shows it; true where it shows nothing.
 bool waitsInARead(const PtyTerminal& terminal) {
-    std::ifstream stat("/proc/" + std::to_string(terminal.pid()) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t afterName = line.rfind(") ");
-    if (afterName == std::string::npos)
+    const std::optional<ProcessStat> stat = readProcessStat(terminal.pid());
+    if (!stat || stat->terminalForeground <= 0)
         return true;
-    // After the name: state, parent, group, session, terminal, the terminal's foreground group.
-    std::istringstream fields(line.substr(afterName + 2));
-    std::string skipped;
-    long foreground = 0;
-    for (int i = 0; i < 5; ++i)
-        fields >> skipped;
-    fields >> foreground;
-    std::ifstream syscall("/proc/" + std::to_string(foreground) + "/syscall");
-    std::string number;
-    if (foreground <= 0 || !(syscall >> number))
-        return true;
-    return number == std::to_string(SYS_read);
+    const std::optional<long> call = waitedSystemCall(stat->terminalForeground);
+    return !call || *call == SYS_read;
 }
 
 } // namespace
+
+PtyTerminal::Options game(bool inputFromPipe) {
+    PtyTerminal::Options options;
+    options.argv = {ASKCARDS_PROGRAM};
+    options.inputFromPipe = inputFromPipe;
+    return options;
+}
 
 void typeWords(PtyTerminal& terminal, const std::string& words, bool throughPipe) {
     if (throughPipe)
@@ -98,54 +86,4 @@ Stop quitGame(PtyTerminal& terminal, Stop at, bool wordsThroughPipe) {
             return stop;
     }
     return Stop::Timeout;
-}
-
-std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
-    std::vector<std::string> rows;
-    for (int y = 0; y <= messageRow; ++y) {
-        std::string row;
-        for (int x = 0; x < terminal.columns(); ++x) {
-            const PtyTerminal::Cell cell = terminal.cell(x, y);
-            row += (cell.character == 0 ? std::string(" ") : cell.text) + "/" +
-                   colourName(cell.foreground) + "/" + colourName(cell.background) + " ";
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void expectTableLabels(const PtyTerminal& terminal) {
-    const std::string screen = terminal.screenText();
-    EXPECT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << screen;
-    EXPECT_EQ(terminal.text(30, 0, 7), "Score: ") << screen;
-    EXPECT_EQ(terminal.text(0, 8, 16), "Computer's Hand:") << screen;
-    EXPECT_EQ(terminal.text(30, 8, 7), "Score: ") << screen;
-    EXPECT_EQ(terminal.text(0, 19, 16), "Remaining Cards:") << screen;
-}
-
-void expectModesAsBefore(const PtyTerminal& terminal) {
-    const termios now = terminal.modes();
-    const termios& before = terminal.initialModes();
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    for (std::size_t i = 0; i < NCCS; ++i)
-        EXPECT_EQ(now.c_cc[i], before.c_cc[i]) << "control character " << i;
-}
-
-void expectTerminalGivenBack(PtyTerminal& terminal) {
-    expectModesAsBefore(terminal);
-    EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault)
-        << "the program left its colours set";
-    const PtyTerminal::Position at = terminal.cursor();
-    EXPECT_EQ(at.x, 0) << terminal.screenText();
-    EXPECT_GT(at.y, messageRow) << "the cursor is not below the table";
-    EXPECT_EQ(terminal.rowText(at.y), std::string(terminal.columns(), ' '))
-        << terminal.screenText();
-    // What a shell prints next appears in the terminal's own colours.
-    terminal.feedEmulator("$ ");
-    const PtyTerminal::Cell next = terminal.cell(at.x, at.y);
-    EXPECT_EQ(next.text, "$");
-    EXPECT_TRUE(next.foreground.isDefault && next.background.isDefault);
 }

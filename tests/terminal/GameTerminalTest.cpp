@@ -2,8 +2,10 @@
 // played by reading the screen, the quit word, the end of input, and the terminal as the
 // programs leave it.
 
+#include "tests/support/RankNames.h"
 #include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <algorithm>
@@ -11,21 +13,11 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-using Position = PtyTerminal::Position;
-
 constexpr int cellsOfFlush = 80 * 24;
-
-const char* const rankNames[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-
-int rankOf(const std::string& name) {
-    const auto* found = std::find(std::begin(rankNames), std::end(rankNames), name);
-    return found == std::end(rankNames) ? 0 : static_cast<int>(found - std::begin(rankNames)) + 1;
-}
 
 struct Program {
     const char* name;
@@ -66,35 +58,11 @@ std::string padded(std::string text) {
     return text;
 }
 
-void expectExitedNormally(PtyTerminal& terminal) {
-    const auto status = terminal.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-}
-
-// After the program: the terminal's modes as they were, the cursor at the start of the line
-// below the table, and what comes next in the terminal's own colours.
-void expectTerminalGivenBack(PtyTerminal& terminal) {
-    const termios now = terminal.modes();
-    const termios& before = terminal.initialModes();
-    EXPECT_EQ(now.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(terminal.cursor(), (Position{0, messageRow + 1}));
-    terminal.feedEmulator("$ ");
-    const PtyTerminal::Cell next = terminal.cell(0, messageRow + 1);
-    EXPECT_EQ(next.text, "$");
-    EXPECT_TRUE(next.foreground.isDefault && next.background.isDefault)
-        << "text after the program is not in the terminal's own colours";
-}
-
 void expectOpeningTable(const PtyTerminal& terminal) {
     const std::string screen = terminal.screenText();
-    EXPECT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << screen;
+    expectTableLabels(terminal);
     EXPECT_EQ(terminal.text(30, 0, 8), "Score: 0") << screen;
-    EXPECT_EQ(terminal.text(0, 8, 16), "Computer's Hand:") << screen;
     EXPECT_EQ(terminal.text(30, 8, 8), "Score: 0") << screen;
-    EXPECT_EQ(terminal.text(0, 19, 16), "Remaining Cards:") << screen;
     EXPECT_TRUE(terminal.cell(0, 0).foreground.isIndex(0) &&
                 terminal.cell(0, 0).background.isIndex(15));
 

@@ -1,7 +1,18 @@
 #include "tests/toolkit/GameScreen.h"
 
+#include "tests/support/ShownHand.h"
+
+#include <gtest/gtest.h>
 #include <map>
 #include <termios.h>
+
+namespace {
+
+std::string colourName(const PtyTerminal::Colour& colour) {
+    return colour.isDefault ? std::string("-") : std::to_string(colour.index);
+}
+
+} // namespace
 
 const std::string question = "What card would you like to ask for?";
 
@@ -49,24 +60,32 @@ Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
     return stop;
 }
 
-std::vector<std::string> handRanks(const PtyTerminal& terminal) {
-    // Row 2 holds the top rank of every card and otherwise only borders and blanks, however
-    // closely the cards stand; the ten is the one rank of two characters.
-    std::vector<std::string> ranks;
-    if (terminal.cell(0, 1).text != "┌")
-        return ranks;
-    for (int x = 0; x < terminal.columns(); ++x) {
-        const std::string glyph = terminal.text(x, 2, 1);
-        if (glyph == "│" || glyph == " ")
-            continue;
-        if (glyph == "1" && terminal.text(x + 1, 2, 1) == "0") {
-            ranks.push_back("10");
-            ++x;
-        } else {
-            ranks.push_back(glyph);
+std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
+    std::vector<std::string> rows;
+    for (int y = 0; y <= messageRow; ++y) {
+        std::string row;
+        for (int x = 0; x < terminal.columns(); ++x) {
+            const PtyTerminal::Cell cell = terminal.cell(x, y);
+            row += (cell.character == 0 ? std::string(" ") : cell.text) + "/" +
+                   colourName(cell.foreground) + "/" + colourName(cell.background) + " ";
         }
+        rows.push_back(row);
     }
-    return ranks;
+    return rows;
+}
+
+void expectTableLabels(const PtyTerminal& terminal) {
+    const std::string screen = terminal.screenText();
+    EXPECT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << screen;
+    EXPECT_EQ(terminal.text(30, 0, 7), "Score: ") << screen;
+    EXPECT_EQ(terminal.text(0, 8, 16), "Computer's Hand:") << screen;
+    EXPECT_EQ(terminal.text(30, 8, 7), "Score: ") << screen;
+    EXPECT_EQ(terminal.text(0, 19, 16), "Remaining Cards:") << screen;
+}
+
+std::vector<std::string> handRanks(const PtyTerminal& terminal) {
+    return shownHand(terminal.columns(), {"┌", "│"},
+                     [&terminal](int x, int y) { return terminal.text(x, y, 1); });
 }
 
 std::string heldRank(const PtyTerminal& terminal) {

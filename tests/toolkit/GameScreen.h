@@ -8,7 +8,7 @@
 #include <vector>
 
 // Reading the game off an emulated terminal of 80 x 25: where it stops for the person, the
-// person's hand as shown, and the result its scores call for.
+// table, the person's hand as shown, and the result its scores call for.
 
 constexpr int messageRow = 23;
 // The cursor after the question and the blank that follows it.
@@ -28,6 +28,11 @@ void PrintTo(Stop stop, std::ostream* out);
 // or at its end.
 Stop waitForStop(PtyTerminal& terminal, std::size_t mark,
                  PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
+
+// Rows 0 to 23, one string per row, each cell as its text and its colours.
+std::vector<std::string> tablePicture(const PtyTerminal& terminal);
+// The labels of the table at their places.
+void expectTableLabels(const PtyTerminal& terminal);
 
 // The ranks of the person's hand in the order shown.
 std::vector<std::string> handRanks(const PtyTerminal& terminal);

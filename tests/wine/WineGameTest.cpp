@@ -2,13 +2,13 @@
 // so what the console layer put into the console's cells is read back from a terminal emulator.
 
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -19,6 +19,7 @@ constexpr int black = 0, brightRed = 9, brightWhite = 15;
 // A step of the game shows at once; Wine's first start in a fresh prefix takes longer.
 constexpr auto firstTable = 60s;
 constexpr auto settled = 150ms;
+constexpr auto wineExit = 20s;
 
 std::string windowsBuild() {
     const char* set = std::getenv("ASKCARDS_WINDOWS_BUILD");
@@ -72,17 +73,10 @@ void expectCardColours(const PtyTerminal& terminal, int x, int y) {
     }
 }
 
-// The game ended: its last picture is still there, and the console was given back with attribute
-// 7 (the terminal's own colours) and the terminal's modes as they were.
+// Wine takes its time to end a program and its console.
 void expectEndedAndGivenBack(PtyTerminal& terminal) {
-    const std::optional<int> status = terminal.waitForExit(20s);
-    ASSERT_TRUE(status.has_value()) << terminal.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_TRUE(terminal.penForeground().isDefault);
-    EXPECT_TRUE(terminal.penBackground().isDefault);
-    EXPECT_EQ(terminal.cursor().x, 0);
-    const termios now = terminal.modes(), before = terminal.initialModes();
-    EXPECT_EQ(now.c_lflag & (ECHO | ICANON | ISIG), before.c_lflag & (ECHO | ICANON | ISIG));
+    expectExitedNormally(terminal, wineExit);
+    expectTerminalGivenBack(terminal);
 }
 
 TEST(WineGame, FirstTableShowsItsGlyphsAndColours) {
@@ -163,16 +157,9 @@ TEST(WineGame, WholeGameIsPlayedToItsResult) {
     EXPECT_GT(keys, 0);
     expectEndedAndGivenBack(terminal);
     // The scores count the books laid down: 13 in all.
-    const int player = std::stoi(terminal.text(37, 0, 2));
-    const int computer = std::stoi(terminal.text(37, 8, 2));
-    EXPECT_LE(player + computer, 13);
-    const std::string result = terminal.rowText(messageRow);
-    EXPECT_EQ(result.rfind(player > computer   ? "Player wins!"
-                           : player < computer ? "Computer wins!"
-                                               : "Tie game!",
-                           0),
-              0u)
-        << result;
+    EXPECT_LE(std::stoi(terminal.text(37, 0, 2)) + std::stoi(terminal.text(37, 8, 2)), 13);
+    EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
+        << terminal.screenText();
 }
 
 TEST(WineGame, QuitCommandEndsTheGameAndGivesTheConsoleBack) {
@@ -198,13 +185,8 @@ TEST(WineGame, WithoutTheQuitCommandXIsAskedAgainAndCtrlCGivesTheConsoleBack) {
     EXPECT_FALSE(terminal.hasExited());
 
     terminal.send("\x03");
-    const std::optional<int> status = terminal.waitForExit(20s);
-    ASSERT_TRUE(status.has_value()) << terminal.screenText();
-    EXPECT_TRUE(terminal.penForeground().isDefault);
-    EXPECT_TRUE(terminal.penBackground().isDefault);
-    EXPECT_EQ(terminal.cursor().x, 0);
-    const termios now = terminal.modes(), before = terminal.initialModes();
-    EXPECT_EQ(now.c_lflag & (ECHO | ICANON | ISIG), before.c_lflag & (ECHO | ICANON | ISIG));
+    ASSERT_TRUE(terminal.waitForExit(wineExit).has_value()) << terminal.screenText();
+    expectTerminalGivenBack(terminal);
 }
 
 } // namespace
