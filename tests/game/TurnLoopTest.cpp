@@ -83,24 +83,11 @@ std::string deckCodes(const CardPile& deck) {
     return text;
 }
 
-// The ranks of the person's hand as the console shows them, left to right.
-std::string shownFaces(const scripted::Record& shown) {
-    std::string text;
-    for (int x = 0; x < scripted::Record::columns &&
-                    shown.cells[1][x].character == scripted::Record::boxCorner;
-         x += 3) {
-        const char glyph = static_cast<char>(shown.cells[2][x + 1].character);
-        text +=
-            (text.empty() ? "" : " ") + (glyph == '1' ? std::string("10") : std::string(1, glyph));
-    }
-    return text;
-}
-
-std::string handNames(const CardPile& hand) {
-    std::string text;
+std::vector<std::string> handNames(const CardPile& hand) {
+    std::vector<std::string> names;
     for (int i = 0; i < hand.cardCount(); ++i)
-        text += (text.empty() ? "" : " ") + hand.cardAt(i)->name();
-    return text;
+        names.push_back(hand.cardAt(i)->name());
+    return names;
 }
 
 struct Scenario {
@@ -341,7 +328,7 @@ TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
     EXPECT_EQ(game->computer().books(), scenario.computerBooksAfter);
 
     // The console: the final table, with the result line under it and nothing awaited after it.
-    EXPECT_EQ(shownFaces(shown), handNames(game->player().hand()));
+    EXPECT_EQ(shown.handShown(), handNames(game->player().hand()));
     EXPECT_EQ(shown.boxesOnRow(9), game->computer().hand().cardCount());
     EXPECT_EQ(shown.boxesOnRow(16), game->deck().cardCount());
     EXPECT_EQ(shown.row(0),

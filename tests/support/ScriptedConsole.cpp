@@ -2,6 +2,7 @@
 
 #include "screen/Console.h"
 #include "screen/WordReader.h"
+#include "tests/support/ShownHand.h"
 
 namespace {
 
@@ -39,6 +40,15 @@ int Record::boxesOnRow(int y) const {
         if (cells[y][x].character == boxCorner)
             ++count;
     return count;
+}
+
+std::vector<std::string> Record::handShown() const {
+    // The code page 437 box characters, as a console shows them.
+    const BoxGlyphs box{std::string(1, static_cast<char>(boxCorner)), "\xb3"};
+    return shownHand(columns, box, [this](int x, int y) {
+        const bool inside = x >= 0 && x < columns && y >= 0 && y < rows;
+        return std::string(1, inside ? static_cast<char>(cells[y][x].character) : ' ');
+    });
 }
 
 void reset() {

@@ -38,6 +38,8 @@ struct Record {
     std::string row(int y) const;
     // How many card boxes start on row y: each card of a pile leaves its top-left corner showing.
     int boxesOnRow(int y) const;
+    // The ranks of the person's hand, left to right, as the console shows them.
+    std::vector<std::string> handShown() const;
 };
 
 // A fresh console: nothing shown, no input, no keys, an empty transcript.

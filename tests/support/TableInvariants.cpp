@@ -13,8 +13,8 @@ constexpr int deckSize = 52;
 constexpr int ranks = 13;
 constexpr int suits = 4;
 constexpr int resultWidth = 30;
-// Code page 437 box characters of a card.
-constexpr std::uint8_t verticalBorder = 179, topRightCorner = 191;
+// The code page 437 corner that ends a card's box at the top.
+constexpr std::uint8_t topRightCorner = 191;
 
 const std::string askLine = "ask: ";
 const std::string keyLine = "key: ";
@@ -367,9 +367,8 @@ std::vector<std::string> TableInvariants::showResult() {
     std::string faces, names;
     for (int i = 0; i < hand.cardCount(); ++i)
         names += hand.cardAt(i)->name();
-    for (const scripted::ShownCell& cell : shown.cells[2])
-        if (cell.character != verticalBorder && cell.character != ' ')
-            faces.push_back(static_cast<char>(cell.character));
+    for (const std::string& rank : shown.handShown())
+        faces += rank;
     const std::string top = shown.row(1);
     const bool lastCardWhole =
         hand.cardCount() == 0 ||
