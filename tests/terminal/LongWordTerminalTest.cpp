@@ -2,13 +2,13 @@
 // asks again, and plays on.
 
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -61,9 +61,7 @@ TEST(LongWord, IsTakenInWithBoundedMemoryAndTheQuestionComesBack) {
 
     terminal.writeInput("x\n");
     terminal.closeInput();
-    const auto status = terminal.waitForExit();
-    ASSERT_TRUE(status.has_value()) << terminal.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectExitedNormally(terminal);
     EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
         << terminal.screenText();
 }

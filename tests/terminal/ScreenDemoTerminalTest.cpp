@@ -5,12 +5,12 @@
 #include "screen/Screen.h"
 #include "tests/terminal/DemoScreen.h"
 #include "tests/terminal/WriteLog.h"
+#include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -130,9 +130,7 @@ TEST_P(DemoOnTerminal, ShowsTheFlushedScreenAsItsCellsSay) {
     terminal.send("k");
     ASSERT_TRUE(waitForKeyWait(terminal, 1)) << terminal.screenText();
     terminal.send("k");
-    const auto status = terminal.waitForExit();
-    ASSERT_TRUE(status.has_value()) << terminal.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectExitedNormally(terminal);
     EXPECT_EQ(terminal.text(demoScreen::counterX, demoScreen::counterY, 1), counterText(2));
     EXPECT_EQ(terminal.cursor(), (Position{0, shownRows})) << "the next line starts below";
 }
@@ -163,8 +161,7 @@ TEST(DemoWrites, EachFlushReachesTheTerminalInOneWrite) {
         }
         terminal.send("k");
     }
-    const auto status = terminal.waitForExit();
-    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    expectExitedNormally(terminal);
     const std::vector<std::string> writes = log.writes();
     ASSERT_GT(writes.size(), static_cast<std::size_t>(demoScreen::keyWaits));
     // The last picture goes out whole; whatever follows it at exit prints nothing.
@@ -199,9 +196,7 @@ TEST_P(KeyPress, EndsExactlyOneKeyWait) {
     EXPECT_TRUE(terminal.echoIsOff()) << "the second wait is still waiting";
 
     terminal.send("k");
-    const auto status = terminal.waitForExit();
-    ASSERT_TRUE(status.has_value()) << terminal.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectExitedNormally(terminal);
     EXPECT_EQ(terminal.text(demoScreen::counterX, demoScreen::counterY, 1), counterText(2));
 }
 

@@ -1,5 +1,7 @@
 #include "cards/CardPile.h"
 
+#include "tests/support/RankNames.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -170,11 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(CardPileRemoveByName, EveryNameTakesTheFirstCardOfItsRank) {
-    const char* names[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     CardPile deck(52, true);
     for (Rank rank = 1; rank <= 13; ++rank) {
-        std::unique_ptr<Card> card = deck.removeByName(names[rank - 1]);
-        ASSERT_NE(card, nullptr) << names[rank - 1];
+        std::unique_ptr<Card> card = deck.removeByName(rankNames[rank - 1]);
+        ASSERT_NE(card, nullptr) << rankNames[rank - 1];
         EXPECT_EQ(card->rank(), rank);
         EXPECT_EQ(card->suit(), 0) << "the spade comes first in slot order";
     }
