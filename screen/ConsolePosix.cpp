@@ -2,26 +2,32 @@
 // page 437 glyphs, standard input for words and the controlling terminal for single keys.
 //
 // What the program changes in the terminal (the key-read mode, the colours, the cursor's line, the
-// window's title) is put back by one async-signal-safe routine, leaveTerminal, on every way out:
-// the end of the game, an interrupt, a termination or hang-up signal, and a suspension, after
-// which enterTerminal takes the modes back and shows the last picture again.
+// window's title) is put back on every way out: the end of the game, and every signal that ends or
+// suspends it (see PosixSignals.h). The waits for the person watch for what the handlers leave
+// them: after a continue, and after a resize, they take the terminal back and show the whole
+// picture again, as soon as the game is in front of the terminal again. A terminal smaller than
+// the table shows a notice in its place until it is large enough; the game meanwhile goes on.
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/ConsoleShared.h"
+#include "screen/PosixSignals.h"
 #include "screen/TerminalEncoder.h"
 #include "screen/TerminalPicture.h"
 #include "screen/WordReader.h"
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,159 +39,71 @@ constexpr int sequenceGapMs = 30;
 constexpr std::size_t longestSequence = 32;
 // xterm's title stack: the title found is pushed before the game's is set, and popped at the end.
 constexpr const char* pushTitle = "\x1b[22;0t";
-constexpr char popTitle[] = "\x1b[23;0t";
 
-// Everything a signal handler may touch. The handlers only read it and make async-signal-safe
-// calls (tcsetattr, write, sigaction, raise); the rest of the console keeps it current.
-struct Terminal {
-    int outputFd = STDOUT_FILENO;
-    volatile std::sig_atomic_t keyboardFd = unknown;
-    termios keyboardMode{}; // as found, put back after every key read
-    termios keyReadMode{};  // unechoed, one key at a time
-    volatile std::sig_atomic_t inKeyRead = 0;
-    volatile std::sig_atomic_t coloursChanged = 0;
-    volatile std::sig_atomic_t midLine = 0;
-    // Two copies of the last picture: one is rendered while the other stays ready for a handler.
-    std::array<std::string, 2> pictures;
-    volatile std::sig_atomic_t readyPicture = unknown;
-    // The push and the setting of the title, sent again when the game is continued.
-    std::string titleSequence;
-    volatile std::sig_atomic_t titleShown = 0;
-    volatile std::sig_atomic_t titleLeft = 0; // popped by a suspension, to be shown again
-};
+using posixSignals::Output;
 
-Terminal terminal;
+std::string programName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#else
+    return ::getprogname();
+#endif
+}
 
-void writeQuietly(const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(terminal.outputFd, bytes, size);
-        if (n > 0) {
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
-        }
+// Ends the program with one line on standard error, for a terminal it cannot show the game on.
+[[noreturn]] void giveUp(const std::string& why) {
+    posixSignals::leaveTerminal(Output::NeverWait);
+    const std::string line = programName() + ": " + why + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(EXIT_FAILURE);
+}
+
+[[noreturn]] void cannotWrite(int error) {
+    giveUp(std::string("cannot write to the terminal: ") + std::strerror(error));
+}
+
+// A terminal that cannot move its cursor cannot show the table at all.
+void refuseDumbTerminal() {
+    const char* type = std::getenv("TERM");
+    if (type != nullptr && std::strcmp(type, "dumb") == 0)
+        giveUp("this terminal (TERM=dumb) cannot show the table");
+}
+
+// In front of its terminal, or writing elsewhere than to a terminal.
+bool inForeground(int fd) {
+    const pid_t group = ::tcgetpgrp(fd);
+    return group < 0 || group == ::getpgrp();
+}
+
+void waitUntilWritable(int fd) {
+    pollfd out{fd, POLLOUT, 0};
+    while (::poll(&out, 1, -1) < 0 && errno == EINTR) {
     }
 }
 
-// Gives the terminal back as the program found it: the keyboard's mode, the default colours and
-// the cursor at the start of a line.
-void leaveTerminal() {
-    const int savedErrno = errno;
-    if (terminal.inKeyRead)
-        ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyboardMode);
-    const char* reset = "\x1b[0m\r\n";
-    const std::size_t resetSize = 4, newlineSize = 2;
-    if (terminal.coloursChanged)
-        writeQuietly(reset, terminal.midLine ? resetSize + newlineSize : resetSize);
-    else if (terminal.midLine)
-        writeQuietly(reset + resetSize, newlineSize);
-    if (terminal.titleShown)
-        writeQuietly(popTitle, sizeof popTitle - 1);
-    terminal.titleLeft = terminal.titleShown;
-    terminal.coloursChanged = 0;
-    terminal.midLine = 0;
-    terminal.titleShown = 0;
-    errno = savedErrno;
+// The number of characters the text takes on the terminal: every UTF-8 character one.
+int widthOf(const std::string& text) {
+    int width = 0;
+    for (char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return width;
 }
 
-// The last picture, with the cursor where it stood and the colours it had.
-void showPictureAgain() {
-    if (terminal.readyPicture == unknown)
-        return;
-    const std::string& picture = terminal.pictures[terminal.readyPicture];
-    writeQuietly(picture.data(), picture.size());
-    terminal.coloursChanged = 1;
-    terminal.midLine = 1;
-}
-
-// Takes the program's modes back after a suspension and shows the last picture again.
-void enterTerminal() {
-    const int savedErrno = errno;
-    if (terminal.inKeyRead)
-        ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyReadMode);
-    if (terminal.titleLeft)
-        writeQuietly(terminal.titleSequence.data(), terminal.titleSequence.size());
-    terminal.titleShown = terminal.titleLeft;
-    showPictureAgain();
-    errno = savedErrno;
-}
-
-void setHandler(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
-}
-
-// Delivers the signal again with its default action, at once: a handler runs with its own signal
-// blocked, so that is lifted first.
-void raiseByDefault(int signal) {
-    setHandler(signal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
-}
-
-// The program ends as the signal asks, so its exit status is the signal's.
-void onEndingSignal(int signal) {
-    leaveTerminal();
-    raiseByDefault(signal);
-}
-
-volatile std::sig_atomic_t continued = 0;
-
-void onSuspend(int signal) {
-    leaveTerminal();
-    continued = 0;
-    raiseByDefault(signal); // stops here until continued; the SIGCONT handler runs first
-    // A process group with no shell to continue it (the game started straight by a terminal
-    // window, say) is not stopped at all: then nothing else takes the terminal back.
-    if (!continued)
-        enterTerminal();
-    setHandler(signal, onSuspend);
-}
-
-void onContinue(int) {
-    continued = 1;
-    enterTerminal();
-}
-
-// A signal that was ignored when the program started (under nohup, say) stays ignored.
-void handleUnlessIgnored(int signal, void (*handler)(int)) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-        return;
-    setHandler(signal, handler);
-}
-
-void installHandlers() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        handleUnlessIgnored(signal, onEndingSignal);
-    handleUnlessIgnored(SIGTSTP, onSuspend);
-    setHandler(SIGCONT, onContinue);
-}
-
-// Sends all of a buffer, across partial writes and interrupted calls. A terminal that has gone
-// away cannot be told anything more, so the program ends there, quietly.
-void writeAll(int fd, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{fd, POLLOUT, 0};
-            ::poll(&out, 1, -1);
-        } else {
-            std::_Exit(EXIT_FAILURE);
-        }
+// The words, in lines of at most the width.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines(1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!lines.back().empty() && widthOf(lines.back()) + 1 + widthOf(word) > width)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = end + 1;
     }
+    return lines;
 }
 
 bool readyWithin(int fd, int milliseconds) {
@@ -222,11 +140,9 @@ void skipSequence(int fd, unsigned char introducer) {
             return;
 }
 
-// All the bytes of one key press: an escape sequence or a UTF-8 character is one key.
-int readKeyBytes(int fd) {
-    unsigned char first = 0;
-    if (!readByte(fd, first))
-        return unknown;
+// The rest of the bytes of the key press that began with the first: an escape sequence or a
+// UTF-8 character is one key.
+int keyStartingWith(int fd, unsigned char first) {
     if (first == 0x1B) {
         if (!readyWithin(fd, sequenceGapMs))
             return first;
@@ -248,42 +164,75 @@ int readKeyBytes(int fd) {
 
 struct Console::State {
     int inputFd = STDIN_FILENO;
+    int outputFd = STDOUT_FILENO;
     TerminalEncoder pending;
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = defaultAttribute;
     TerminalPicture picture;
+    std::uint16_t echoAttribute = defaultAttribute; // as the picture was last sent
+
+    // The terminal's size as last read, and whether the table fits in it.
+    int columns = consoleColumns, rows = consoleRows;
+    bool fits = true;
+    // What the terminal shows is not the picture (or the notice in its place), or not all of it.
+    bool repaintOwed = false;
+    bool frameCut = false;
 
     WordReader words;
     bool keyboardOpened = false;
+    termios keyReadMode{}; // unechoed, one key at a time
+    bool inKeyRead = false;
+    bool keyWaitSinceQuestion = false;
     bool titlePending = false;
-    std::string titleToSend; // goes out ahead of the next picture
+    std::string titleToSend;   // goes out ahead of the next picture
+    std::string titleSequence; // the push and the setting, sent again after a suspension
 
     void wrapLine();
     int keyboard();
     void keepPicture();
+
+    void readSize();
+    std::string notice() const;
+    bool sendFrame(const std::string& bytes);
+    void showWhole();
+    void attend();
+    void waitForInput(int fd);
+    bool readInput(std::string& bytes);
+    bool readFirstByte(int fd, unsigned char& byte);
+    void setKeyMode();
+    void giveKeyModeBack();
 };
 
-Console::Console() : Console(STDIN_FILENO, STDOUT_FILENO) {}
+Console::Console() : Console(STDIN_FILENO, STDOUT_FILENO) {
+    refuseDumbTerminal();
+}
 
 Console::Console(int inputFd, int outputFd) : state(new State) {
+    if (::fcntl(outputFd, F_GETFL) < 0)
+        cannotWrite(errno);
     state->inputFd = inputFd;
+    state->outputFd = outputFd;
+    posixSignals::Terminal& terminal = posixSignals::terminal();
     terminal.outputFd = outputFd;
     terminal.keyboardFd = unknown;
-    terminal.readyPicture = unknown;
     terminal.coloursChanged = 0;
     terminal.midLine = 0;
-    installHandlers();
+    terminal.titleShown = 0;
+    terminal.titleLeft = 0;
+    posixSignals::install();
+    state->readSize();
     // Start on a clean terminal; the table then paints over it row by row.
     state->pending.clearTerminal();
+    state->repaintOwed = !state->fits;
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
     if (gone->keyboardOpened && terminal.keyboardFd != gone->inputFd && terminal.keyboardFd >= 0)
         ::close(terminal.keyboardFd);
     terminal.keyboardFd = unknown;
     // The descriptors are the caller's; a signal after this finds nothing to write to.
     terminal.outputFd = unknown;
-    terminal.readyPicture = unknown;
     delete gone;
 }
 
@@ -327,11 +276,87 @@ void Console::write(std::uint8_t character) {
 }
 
 void Console::State::keepPicture() {
-    const int spare = terminal.readyPicture == 0 ? 1 : 0;
     picture.placeCursor(cursorX, cursorY);
     picture.setEchoAttribute(attribute);
-    terminal.pictures[spare] = picture.render();
-    terminal.readyPicture = spare;
+    echoAttribute = attribute;
+}
+
+// A terminal that tells no size is taken to be large enough.
+void Console::State::readSize() {
+    winsize size{};
+    if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        fits = true;
+        return;
+    }
+    columns = size.ws_col;
+    rows = size.ws_row;
+    fits = columns >= consoleColumns && rows >= consoleRows;
+}
+
+// What a terminal too small for the table shows, centred, in the terminal's own colours.
+std::string Console::State::notice() const {
+    const std::string text = programName() + " needs a terminal of " +
+                             std::to_string(consoleColumns) + " \u00d7 " +
+                             std::to_string(consoleRows) + "; this one is " +
+                             std::to_string(columns) + " \u00d7 " + std::to_string(rows) + ".";
+    const std::vector<std::string> lines = wrapped(text, columns);
+    const int lineCount = static_cast<int>(lines.size());
+    const int top = rows > lineCount ? (rows - lineCount) / 2 : 0;
+    TerminalEncoder out;
+    out.clearTerminal();
+    std::string bytes = out.take();
+    for (int i = 0; i < lineCount; ++i) {
+        const int width = widthOf(lines[i]);
+        out.moveTo(width < columns ? (columns - width) / 2 : 0, top + i);
+        bytes += out.take() + lines[i];
+    }
+    return bytes;
+}
+
+// Sends all of a picture, across partial writes and interrupted calls. A continue in its midst
+// drops the rest (the terminal was someone else's meanwhile, and the whole picture is to be sent
+// again): false then.
+bool Console::State::sendFrame(const std::string& bytes) {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
+    const int continues = posixSignals::continues();
+    terminal.midFrame = 1;
+    std::size_t sent = 0;
+    while (sent < bytes.size() && posixSignals::continues() == continues) {
+        const ssize_t n = ::write(outputFd, bytes.data() + sent, bytes.size() - sent);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EAGAIN)
+            waitUntilWritable(outputFd);
+        else if (!(n < 0 && errno == EINTR))
+            cannotWrite(n < 0 ? errno : EIO);
+    }
+    terminal.midFrame = 0;
+    frameCut = sent < bytes.size();
+    return !frameCut;
+}
+
+// The whole picture, or the notice in its place, over whatever the terminal shows now.
+void Console::State::showWhole() {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
+    std::string frame;
+    if (frameCut)
+        frame += "\x18"; // ends an escape sequence that the cut picture left open
+    if (terminal.titleLeft) {
+        frame += titleSequence;
+        terminal.titleShown = 1;
+        terminal.titleLeft = 0;
+    }
+    frame += fits ? picture.render() : notice();
+    repaintOwed = !sendFrame(frame);
+    // The picture leaves the pen in the colours that typed text is echoed in.
+    pending.take();
+    pending.forgetPen();
+    if (fits) {
+        pending.usePen(echoAttribute);
+        pending.take();
+    }
+    terminal.coloursChanged = pending.penIsDefault() ? 0 : 1;
+    terminal.midLine = 1;
 }
 
 void Console::sendPending() {
@@ -339,52 +364,102 @@ void Console::sendPending() {
     if (s.pending.bytes().empty() && s.titleToSend.empty())
         return;
     s.keepPicture();
+    posixSignals::Terminal& terminal = posixSignals::terminal();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
     if (s.titlePending)
         terminal.titleShown = 1;
     s.titlePending = false;
-    writeAll(terminal.outputFd, s.titleToSend + s.pending.take());
+    const std::string frame = s.titleToSend + s.pending.take();
     s.titleToSend.clear();
+    // Behind the shell, the game leaves the terminal alone until it is in front again.
+    if (!inForeground(s.outputFd)) {
+        s.repaintOwed = true;
+        return;
+    }
+    if (s.repaintOwed) {
+        s.showWhole();
+        return;
+    }
+    // The picture is kept for when the terminal is large enough; the notice stays meanwhile.
+    if (!s.fits)
+        return;
+    s.repaintOwed = !s.sendFrame(frame);
     terminal.coloursChanged = s.pending.penIsDefault() ? 0 : 1;
     terminal.midLine = s.cursorX == 0 ? 0 : 1;
 }
 
-namespace {
+// Does what the signal handlers left to do: after a continue or a resize, the whole picture is
+// shown again, and the key-read mode taken again, once the game is in front of the terminal.
+void Console::State::attend() {
+    const posixSignals::Events events = posixSignals::takeEvents();
+    if (events.resized)
+        readSize();
+    if (events.resized || events.continued)
+        repaintOwed = true;
+    if (!repaintOwed || !inForeground(outputFd))
+        return;
+    showWhole();
+    if (inKeyRead)
+        setKeyMode();
+}
+
+// Until the descriptor has something to read (or an end or error to report).
+void Console::State::waitForInput(int fd) {
+    for (;;) {
+        attend();
+        pollfd watched[2] = {{fd, POLLIN, 0}, {posixSignals::eventDescriptor(), POLLIN, 0}};
+        const int n = ::poll(watched, 2, -1);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return;
+        if (n > 0 && watched[0].revents != 0) {
+            attend();
+            return;
+        }
+    }
+}
 
 // Standard input as it comes: a line at a time from a terminal, in blocks from a pipe or file.
-bool readInput(int fd, std::string& bytes) {
+// An input left non-blocking by another program is waited for like any other.
+bool Console::State::readInput(std::string& bytes) {
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        waitForInput(inputFd);
+        const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         }
-        if (!(n < 0 && errno == EINTR))
+        if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
             return false;
     }
 }
 
-} // namespace
-
 std::string Console::readWord() {
+    State& s = *state;
+    const bool typed = ::isatty(s.inputFd);
+    // Keys typed at the key waits and not used by them were never shown: they are not to become
+    // the unseen start of this answer. What is typed once the question is shown counts.
+    if (typed && s.keyWaitSinceQuestion)
+        ::tcflush(s.inputFd, TCIFLUSH);
+    s.keyWaitSinceQuestion = false;
     sendPending();
     // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
-    state->cursorX = state->cursorY = unknown;
-    const int input = state->inputFd;
-    const bool typed = ::isatty(input);
-    bool firstLine = true;
-    return state->words.next([input, typed, &firstLine](std::string& bytes) {
-        // A line with no word on it has left the cursor below the question, where the echo of
-        // the next one would scroll the table away: the table and the question come back first.
-        if (typed && !firstLine)
-            showPictureAgain();
-        firstLine = false;
-        return readInput(input, bytes);
+    s.cursorX = s.cursorY = unknown;
+    bool lineEnded = false;
+    return s.words.next([&s, typed, &lineEnded](std::string& bytes) {
+        // A finished line with no word on it has left the cursor below the question, where the
+        // echo of the next one would scroll the table away: the table and the question come back
+        // first. A part of a line (sent by the end-of-file key) stays as it was typed.
+        if (typed && lineEnded && inForeground(s.outputFd))
+            s.showWhole();
+        const bool more = s.readInput(bytes);
+        lineEnded = more && !bytes.empty() && bytes.back() == '\n';
+        return more;
     });
 }
 
 int Console::State::keyboard() {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
     if (!keyboardOpened) {
         keyboardOpened = true;
         const bool opened = !::isatty(inputFd);
@@ -398,26 +473,63 @@ int Console::State::keyboard() {
     return terminal.keyboardFd;
 }
 
+// With the signals held back, so that a handler sees the mode and its flag agree.
+void Console::State::setKeyMode() {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
+    if (!terminal.keyModeSet && ::tcsetattr(terminal.keyboardFd, TCSANOW, &keyReadMode) == 0)
+        terminal.keyModeSet = 1;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void Console::State::giveKeyModeBack() {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
+    if (terminal.keyModeSet)
+        ::tcsetattr(terminal.keyboardFd, TCSANOW, &terminal.keyboardMode);
+    terminal.keyModeSet = 0;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool Console::State::readFirstByte(int fd, unsigned char& byte) {
+    for (;;) {
+        waitForInput(fd);
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n == 1)
+            return true;
+        if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
+            return false;
+    }
+}
+
 int Console::readKey() {
     sendPending();
-    state->cursorX = state->cursorY = unknown;
-    const int fd = state->keyboard();
+    State& s = *state;
+    s.cursorX = s.cursorY = unknown;
+    const int fd = s.keyboard();
     if (fd < 0)
         return unknown;
+    s.keyWaitSinceQuestion = true;
+    posixSignals::Terminal& terminal = posixSignals::terminal();
     // Taken afresh each time: the mode may have changed while the program was suspended.
     if (::tcgetattr(fd, &terminal.keyboardMode) != 0)
         return unknown;
-    terminal.keyReadMode = terminal.keyboardMode;
-    terminal.keyReadMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    terminal.keyReadMode.c_cc[VMIN] = 1;
-    terminal.keyReadMode.c_cc[VTIME] = 0;
-    // A handler that sees the flag must also see both modes.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    terminal.inKeyRead = 1;
-    ::tcsetattr(fd, TCSANOW, &terminal.keyReadMode);
-    const int key = readKeyBytes(fd);
-    ::tcsetattr(fd, TCSANOW, &terminal.keyboardMode);
-    terminal.inKeyRead = 0;
+    s.keyReadMode = terminal.keyboardMode;
+    s.keyReadMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    s.keyReadMode.c_cc[VMIN] = 1;
+    s.keyReadMode.c_cc[VTIME] = 0;
+    s.inKeyRead = true;
+    // Behind the shell the mode is left alone; the wait takes it once the game is in front.
+    if (inForeground(fd))
+        s.setKeyMode();
+    unsigned char first = 0;
+    const int key = s.readFirstByte(fd, first) ? keyStartingWith(fd, first) : unknown;
+    s.inKeyRead = false;
+    s.giveKeyModeBack();
     return key;
 }
 
@@ -428,7 +540,7 @@ void Console::setTitle(const std::string& title) {
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             sequence += c;
     sequence += '\a';
-    terminal.titleSequence = sequence;
+    state->titleSequence = sequence;
     // Sent with the first picture, so that the game's output stays one write per picture.
     state->titleToSend = sequence;
     state->titlePending = true;
@@ -438,5 +550,5 @@ void Console::restore() {
     sendPending();
     state->pending.forgetPen();
     state->cursorX = 0;
-    leaveTerminal();
+    posixSignals::leaveTerminal(posixSignals::Output::Wait);
 }

@@ -22,6 +22,21 @@ using Milliseconds = PtyTerminal::Milliseconds;
 constexpr Milliseconds bulkInputBound{underSanitizer ? 30000 : 10000};
 constexpr int lastRow = 24;
 
+// Types the keys at the question that end a line asking for a rank held: the rank must be
+// played, so the hand changes or a message waits for a key; the stop that follows.
+Stop playAHeldRank(PtyTerminal& terminal, const std::string& keys) {
+    const std::vector<std::string> ranks = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(keys);
+    const Stop next = waitForRest(terminal, mark, promptly);
+    EXPECT_NE(next, Stop::Timeout) << terminal.screenText();
+    if (next == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
+                                              << terminal.screenText();
+    }
+    return next;
+}
+
 std::string repeated(const std::string& piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
@@ -266,5 +281,63 @@ TEST(WordsFromAPipe, EndingInsideAWordPlaysTheWordAndEndsTheGame) {
         << terminal.screenText();
     expectTerminalGivenBack(terminal);
 }
+
+// Keys typed at key waits beyond the one that ends each wait are not kept as the unseen start of
+// the next answer: the question starts on an empty line.
+TEST(TypeAhead, KeysLeftFromKeyWaitsDoNotJoinTheNextAnswer) {
+    PtyTerminal terminal(game(false));
+    Stop stop = bringTo(terminal, Stop::KeyWait);
+    ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
+    for (int waits = 0; waits < 50 && stop == Stop::KeyWait; ++waits) {
+        const std::size_t mark = terminal.bytesReceived();
+        terminal.send("k" + std::string(40, 'z'));
+        stop = waitForRest(terminal, mark, promptly);
+    }
+    ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
+    const Stop next = playAHeldRank(terminal, heldRank(terminal) + "\n");
+    if (next != Stop::End && next != Stop::Timeout) {
+        ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
+    }
+    expectExitedNormally(terminal);
+}
+
+// A rank typed and then sent by the end-of-file key without a line end is a part of a line: it
+// stays on the line as typed, and the line end then plays it.
+TEST(PartLine, EndOfFileKeyAfterARankKeepsTheRankOnItsLine) {
+    PtyTerminal terminal(game(false));
+    ASSERT_EQ(waitForRest(terminal, 0), Stop::Question) << terminal.screenText();
+    const std::string rank = heldRank(terminal);
+    terminal.send(rank);
+    ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, rank, promptly));
+    terminal.send(std::string(1, static_cast<char>(terminal.initialModes().c_cc[VEOF])));
+    EXPECT_TRUE(terminal.staysQuiet(restTime)) << terminal.screenText();
+    EXPECT_EQ(terminal.text(atAnswer.x, messageRow, static_cast<int>(rank.size())), rank)
+        << terminal.screenText();
+    EXPECT_FALSE(terminal.hasExited());
+    const Stop next = playAHeldRank(terminal, "\n");
+    EXPECT_NE(next, Stop::End) << terminal.screenText();
+}
+
+class NonBlockingInput : public ::testing::TestWithParam<bool> {};
+
+// Standard input left non-blocking by another program that shares it is not the end of input:
+// the game waits for the words and the keys.
+TEST_P(NonBlockingInput, WaitsForWordsAndKeys) {
+    const bool throughPipe = GetParam();
+    PtyTerminal::Options options = game(throughPipe);
+    options.argv.insert(options.argv.begin(), ASKCARDS_NONBLOCKING_INPUT);
+    PtyTerminal terminal(options);
+    ASSERT_EQ(waitForRest(terminal, 0), Stop::Question) << terminal.screenText();
+    Stop stop = bringTo(terminal, Stop::KeyWait, throughPipe);
+    ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
+    EXPECT_TRUE(terminal.staysQuiet(restTime)) << "the key wait did not wait";
+    ASSERT_EQ(quitGame(terminal, stop, throughPipe), Stop::End) << terminal.screenText();
+    expectExitedNormally(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NonBlockingInput, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "WordsFromAPipe" : "TypedWords");
+                         });
 
 } // namespace

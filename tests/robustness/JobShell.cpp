@@ -7,7 +7,10 @@
 //
 // EVENTS is a descriptor to report on, one line each: "started PID", "stopped SIGNAL",
 // "continued", "exited STATUS CPU_MS" or "killed SIGNAL CPU_MS". COMMANDS is a descriptor to
-// read "fg" lines from, each giving the terminal back to the stopped job and continuing it.
+// read the commands for a stopped job from, one a line: "fg" gives the terminal back to the job
+// and continues it; "bg" continues it with the terminal kept by the shell, and the shell then
+// takes further commands (a later "fg" brings the job to the front); "kill SIGNAL" sends the
+// signal and then continues the job, as a shell's kill does to a stopped job.
 // HANGUP is "ignored" to start the program with hang-ups ignored, as nohup does, or "default".
 // A hang-up of the terminal reaches only the session's leader, the shell, which passes it on to
 // the job as a login shell does. The shell leaves the terminal's modes alone, so what the job
@@ -115,6 +118,29 @@ long cpuMilliseconds(const rusage& usage) {
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE);
 }
 
+// Takes commands for the stopped job until one leaves the job to run on its own: fg, kill, or
+// the end of the commands, which kills the job.
+void obeyCommands(int events, int commands, pid_t job) {
+    std::string command;
+    while (readCommand(commands, command)) {
+        if (command == "fg") {
+            ::tcsetpgrp(terminalFd, job);
+            ::kill(-job, SIGCONT);
+            report(events, "continued");
+            return;
+        }
+        if (command == "bg") {
+            ::kill(-job, SIGCONT);
+            report(events, "continued");
+        } else if (command.rfind("kill ", 0) == 0) {
+            ::kill(-job, std::atoi(command.c_str() + 5));
+            ::kill(-job, SIGCONT);
+            return;
+        }
+    }
+    ::kill(job, SIGKILL);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,16 +188,7 @@ int main(int argc, char** argv) {
             // As a shell does, it takes the terminal back while the job is stopped.
             ::tcsetpgrp(terminalFd, ::getpgrp());
             report(events, "stopped " + std::to_string(WSTOPSIG(status)));
-            std::string command;
-            while (readCommand(commands, command) && command != "fg") {
-            }
-            if (command != "fg") {
-                ::kill(job, SIGKILL);
-                continue;
-            }
-            ::tcsetpgrp(terminalFd, job);
-            ::kill(-job, SIGCONT);
-            report(events, "continued");
+            obeyCommands(events, commands, job);
             continue;
         }
         const std::string cpu = " " + std::to_string(cpuMilliseconds(usage));

@@ -89,8 +89,20 @@ std::string ShellJob::nextEvent(PtyTerminal::Milliseconds timeout) {
     return takeEvent(event) ? event : std::string();
 }
 
-void ShellJob::foreground() {
-    const char command[] = "fg\n";
-    if (::write(commands, command, sizeof command - 1) != sizeof command - 1)
+void ShellJob::command(const std::string& line) {
+    const std::string text = line + "\n";
+    if (::write(commands, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         throw std::runtime_error("ShellJob: the shell takes no more commands");
+}
+
+void ShellJob::foreground() {
+    command("fg");
+}
+
+void ShellJob::background() {
+    command("bg");
+}
+
+void ShellJob::kill(int signal) {
+    command("kill " + std::to_string(signal));
 }

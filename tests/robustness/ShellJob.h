@@ -30,9 +30,14 @@ public:
 
     // Gives the terminal back to the stopped job and continues it, as fg does.
     void foreground();
+    // Continues the stopped job with the terminal kept by the shell, as bg does.
+    void background();
+    // Sends the stopped job the signal and continues it, as a shell's kill does.
+    void kill(int signal);
 
 private:
     bool takeEvent(std::string& event);
+    void command(const std::string& line);
 
     int events = -1;
     int commands = -1;

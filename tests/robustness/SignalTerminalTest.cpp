@@ -80,7 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"TerminationAtTheQuestion", Stop::Question, nullptr, SIGTERM, false},
         EndingCase{"TerminationAtAKeyWait", Stop::KeyWait, nullptr, SIGTERM, false},
         EndingCase{"HangUpSignalAtTheQuestion", Stop::Question, nullptr, SIGHUP, false},
-        EndingCase{"HangUpSignalAtAKeyWait", Stop::KeyWait, nullptr, SIGHUP, false}),
+        EndingCase{"HangUpSignalAtAKeyWait", Stop::KeyWait, nullptr, SIGHUP, false},
+        // Signals the game has no use for, whose default action ends a program.
+        EndingCase{"UserSignal1AtAKeyWait", Stop::KeyWait, nullptr, SIGUSR1, false},
+        EndingCase{"UserSignal2AtTheQuestion", Stop::Question, nullptr, SIGUSR2, false},
+        EndingCase{"SegmentationFaultAtAKeyWait", Stop::KeyWait, nullptr, SIGSEGV, false},
+        EndingCase{"BusErrorAtTheQuestion", Stop::Question, nullptr, SIGBUS, false},
+        EndingCase{"AbortAtAKeyWait", Stop::KeyWait, nullptr, SIGABRT, false},
+        EndingCase{"ArithmeticErrorAtTheQuestion", Stop::Question, nullptr, SIGFPE, false},
+        EndingCase{"IllegalInstructionAtAKeyWait", Stop::KeyWait, nullptr, SIGILL, false},
+        EndingCase{"BrokenPipeAtTheQuestion", Stop::Question, nullptr, SIGPIPE, false},
+        EndingCase{"AlarmAtAKeyWait", Stop::KeyWait, nullptr, SIGALRM, false},
+        EndingCase{"ProcessorTimeLimitAtTheQuestion", Stop::Question, nullptr, SIGXCPU, false},
+        EndingCase{"FileSizeLimitAtAKeyWait", Stop::KeyWait, nullptr, SIGXFSZ, false},
+        EndingCase{"VirtualAlarmAtTheQuestion", Stop::Question, nullptr, SIGVTALRM, false},
+        EndingCase{"ProfilingAlarmAtAKeyWait", Stop::KeyWait, nullptr, SIGPROF, false},
+        EndingCase{"RealTimeSignalAtTheQuestion", Stop::Question, nullptr, SIGRTMIN + 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Hangs up the terminal that the process writes to, as closing the terminal's window does; the
@@ -102,6 +117,98 @@ int hangUpTerminalOf(pid_t pid) {
 std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
     return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
 }
+
+// Plays one step from where the game stands: the key wait ends on a key, the question takes a
+// rank held. Some output must follow, and the game must then wait for the person again or end;
+// next is where.
+void expectPlayGoesOn(PtyTerminal& terminal, Stop at, Stop& next) {
+    const std::vector<std::string> ranks = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(at == Stop::KeyWait ? std::string("k") : heldRank(terminal) + "\n");
+    next = waitForRest(terminal, mark, promptly);
+    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
+    if (at == Stop::Question && next == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
+                                              << terminal.screenText();
+    }
+}
+
+// Started with signals ignored (by a shell's trap, or nohup), the game leaves them so.
+TEST(SignalsIgnoredAtStart, StayIgnored) {
+    PtyTerminal::Options options;
+    options.argv = {"/bin/sh", "-c", "trap '' USR1 TERM; exec \"$0\"", ASKCARDS_PROGRAM};
+    PtyTerminal terminal(options);
+    ASSERT_EQ(bringTo(terminal, Stop::Question), Stop::Question) << terminal.screenText();
+    terminal.sendSignal(SIGUSR1);
+    terminal.sendSignal(SIGTERM);
+    Stop next = Stop::Timeout;
+    ASSERT_NO_FATAL_FAILURE(expectPlayGoesOn(terminal, Stop::Question, next));
+    if (next != Stop::End) {
+        ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
+    }
+    const auto status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(*status);
+}
+
+// Whether the terminal takes no output now: a byte the terminal ignores cannot be written.
+bool outputStopped(pid_t pid) {
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(),
+                          O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool stopped = ::write(fd, "", 1) < 0 && errno == EAGAIN;
+    ::close(fd);
+    return stopped;
+}
+
+struct StoppedOutputCase {
+    const char* name;
+    Stop at;
+    int signal;
+    // The terminal is left unread until it is full, rather than stopped by the stop key.
+    bool unread;
+};
+
+void PrintTo(const StoppedOutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoppedOutput : public ::testing::TestWithParam<StoppedOutputCase> {};
+
+// Output held back by the stop key (Ctrl-S) or by a terminal that nobody reads: a signal still
+// ends the game at once, with the modes given back; what cannot be written is dropped.
+TEST_P(StoppedOutput, EndsTheGameWithinATenthOfASecond) {
+    const StoppedOutputCase& c = GetParam();
+    PtyTerminal terminal(game(c.unread));
+    ASSERT_EQ(bringTo(terminal, c.at, c.unread), c.at) << terminal.screenText();
+    if (c.unread) {
+        ASSERT_TRUE(fillTheTerminal(terminal, terminal.pid())) << "the terminal never filled";
+    } else {
+        terminal.send("\x13");
+        ASSERT_TRUE(terminal.waitUntil([&] { return outputStopped(terminal.pid()); }, promptly));
+    }
+
+    terminal.sendSignal(c.signal);
+    const long elapsed = millisecondsUntilExit(terminal, promptly);
+    ::testing::Test::RecordProperty("endMs", static_cast<int>(elapsed));
+    ASSERT_GE(elapsed, 0) << "still running " << promptly.count() << " ms after the signal";
+    EXPECT_LE(elapsed, 100);
+    terminal.send("\x11");
+    const auto status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << describeStatus(*status);
+    expectModesAsBefore(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StoppedOutput,
+    ::testing::Values(StoppedOutputCase{"TerminationAtTheQuestion", Stop::Question, SIGTERM, false},
+                      StoppedOutputCase{"InterruptAtAKeyWait", Stop::KeyWait, SIGINT, false},
+                      StoppedOutputCase{"HangUpAtAKeyWait", Stop::KeyWait, SIGHUP, false},
+                      StoppedOutputCase{"TerminationInAFullTerminal", Stop::Question, SIGTERM,
+                                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class HungUpSessionLeader : public ::testing::TestWithParam<Stop> {};
 
@@ -179,21 +286,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HangupCase{"IgnoredAtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Ignored}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Plays one step from where the game stands: the key wait ends on a key, the question takes a
-// rank held. Some output must follow, and the game must then wait for the person again or end;
-// next is where.
-void expectPlayGoesOn(PtyTerminal& terminal, Stop at, Stop& next) {
-    const std::vector<std::string> ranks = handRanks(terminal);
-    const std::size_t mark = terminal.bytesReceived();
-    terminal.send(at == Stop::KeyWait ? std::string("k") : heldRank(terminal) + "\n");
-    next = waitForRest(terminal, mark, promptly);
-    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
-    if (at == Stop::Question && next == Stop::Question) {
-        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
-                                              << terminal.screenText();
-    }
-}
-
 class Suspension : public ::testing::TestWithParam<Stop> {};
 
 // Under a shell with job control: Ctrl-Z stops the program with the terminal as it was before
@@ -252,6 +344,105 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
 
 INSTANTIATE_TEST_SUITE_P(Stops, Suspension, ::testing::Values(Stop::Question, Stop::KeyWait),
                          stopCaseName);
+
+// Ctrl-Z, so that the job shell holds the terminal and shows a screen of its own; the picture
+// and the cursor the game showed before.
+struct Suspended {
+    std::vector<std::string> picture;
+    PtyTerminal::Position cursor;
+};
+
+Suspended suspend(ShellJob& job) {
+    PtyTerminal& terminal = job.terminal();
+    Suspended before{tablePicture(terminal), terminal.cursor()};
+    terminal.send("\x1a");
+    EXPECT_EQ(job.nextEvent(promptly), "stopped " + std::to_string(SIGTSTP))
+        << terminal.screenText();
+    while (terminal.pump()) {
+    }
+    terminal.feedEmulator("\x1b[0m\x1b[H\x1b[2J$ ");
+    return before;
+}
+
+void expectShellScreen(PtyTerminal& terminal) {
+    EXPECT_EQ(terminal.text(0, 0, 3), "$  ") << terminal.screenText();
+    for (int y = 1; y < terminal.rows(); ++y)
+        EXPECT_EQ(terminal.rowText(y), std::string(terminal.columns(), ' '))
+            << "row " << y << "\n"
+            << terminal.screenText();
+    EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
+    expectModesAsBefore(terminal);
+}
+
+class BackgroundContinue : public ::testing::TestWithParam<Stop> {};
+
+// bg continues the game behind the shell: it must leave the shell's screen and modes alone until
+// fg brings it to the front, and then show the table again.
+TEST_P(BackgroundContinue, LeavesTheShellAloneUntilBroughtToTheFront) {
+    const Stop at = GetParam();
+    ShellJob job(game());
+    PtyTerminal& terminal = job.terminal();
+    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    const Suspended before = suspend(job);
+
+    job.background();
+    ASSERT_EQ(job.nextEvent(promptly), "continued");
+    EXPECT_TRUE(terminal.staysQuiet(Milliseconds{300})) << "the game wrote from behind the shell";
+    expectShellScreen(terminal);
+
+    const std::size_t mark = terminal.bytesReceived();
+    job.foreground();
+    ASSERT_EQ(job.nextEvent(promptly), "continued");
+    ASSERT_EQ(waitForStop(terminal, mark, promptly), at) << terminal.screenText();
+    EXPECT_EQ(tablePicture(terminal), before.picture);
+    EXPECT_EQ(terminal.cursor(), before.cursor);
+    Stop next = Stop::Timeout;
+    expectPlayGoesOn(terminal, at, next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, BackgroundContinue,
+                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
+
+class KillOfASuspendedGame : public ::testing::TestWithParam<Stop> {};
+
+// The shell's kill sends the signal and continues the job: the game ends without painting over
+// the shell's screen.
+TEST_P(KillOfASuspendedGame, EndsWithoutPaintingOverTheShell) {
+    const Stop at = GetParam();
+    ShellJob job(game());
+    PtyTerminal& terminal = job.terminal();
+    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    suspend(job);
+
+    job.kill(SIGTERM);
+    EXPECT_EQ(job.nextEvent(promptly).rfind("killed " + std::to_string(SIGTERM) + " ", 0), 0u);
+    ASSERT_TRUE(terminal.waitForExit(promptly).has_value());
+    expectShellScreen(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, KillOfASuspendedGame,
+                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
+
+// Ctrl-Z while the table is half written to a terminal that takes no more, then fg: the rest of
+// the interrupted table must not follow the table shown again.
+TEST(SuspensionMidFrame, ShowsOneWholeTableOnContinuing) {
+    ShellJob job(game(true));
+    PtyTerminal& terminal = job.terminal();
+    ASSERT_EQ(bringTo(terminal, Stop::Question, true), Stop::Question) << terminal.screenText();
+    const std::vector<std::string> picture = tablePicture(terminal);
+    ASSERT_TRUE(fillTheTerminal(terminal, job.jobPid())) << "the terminal never filled";
+    suspend(job);
+
+    const std::size_t mark = terminal.bytesReceived();
+    job.foreground();
+    ASSERT_EQ(job.nextEvent(promptly), "continued");
+    ASSERT_EQ(waitForRest(terminal, mark, promptly), Stop::Question) << terminal.screenText();
+    ::testing::Test::RecordProperty("bytesAfterContinuing",
+                                    static_cast<int>(terminal.bytesReceived() - mark));
+    EXPECT_EQ(tablePicture(terminal), picture) << terminal.screenText();
+    EXPECT_EQ(terminal.rowText(messageRow + 1), std::string(terminal.columns(), ' '))
+        << terminal.screenText();
+}
 
 class SuspensionWithoutJobControl : public ::testing::TestWithParam<Stop> {};
 

@@ -4,24 +4,111 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <poll.h>
+#include <string>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int askLimit = 60;
 constexpr int stopLimit = 200;
 
-// Whether the program in front of the terminal is blocked reading its input, as far as the
-// system shows it; true where it shows nothing.
+// Whether the program in front of the terminal is blocked waiting for its input, as far as the
+// system shows it; true where it shows nothing. A program may watch its input (and more) with
+// poll before it reads.
 bool waitsInARead(const PtyTerminal& terminal) {
     const std::optional<ProcessStat> stat = readProcessStat(terminal.pid());
     if (!stat || stat->terminalForeground <= 0)
         return true;
     const std::optional<long> call = waitedSystemCall(stat->terminalForeground);
-    return !call || *call == SYS_read;
+    return !call || *call == SYS_read || *call == SYS_poll || *call == SYS_ppoll;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The bytes the process has read so far, from any file.
+long bytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    return -1;
+}
+
+// A descriptor that becomes readable when the process ends.
+class ExitWatch {
+public:
+    explicit ExitWatch(pid_t pid) : fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~ExitWatch() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ExitWatch(const ExitWatch&) = delete;
+    ExitWatch& operator=(const ExitWatch&) = delete;
+
+    // True once the process has ended; waits at most the time for that.
+    bool ended(PtyTerminal::Milliseconds wait) const {
+        pollfd exit{fd, POLLIN, 0};
+        return fd >= 0 && ::poll(&exit, 1, static_cast<int>(wait.count())) > 0;
+    }
+
+private:
+    int fd;
+};
+
+constexpr PtyTerminal::Milliseconds watchSlice{2};
+// A write that lasts this long is held by the terminal, not merely under way.
+constexpr PtyTerminal::Milliseconds heldWrite{200};
+
+// Waits, without reading the terminal, until the program has read more than it had and now waits
+// in a call: the call, or -1 at the timeout.
+long nextWait(pid_t pid, long readBefore, PtyTerminal::Milliseconds timeout) {
+    const ExitWatch exit(pid);
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline && !exit.ended(watchSlice)) {
+        const long call = waitedSystemCall(pid).value_or(-1);
+        if (call >= 0 && bytesRead(pid) > readBefore)
+            return call;
+    }
+    return -1;
+}
+
+bool heldInAWrite(pid_t pid) {
+    const ExitWatch exit(pid);
+    const auto until = Clock::now() + heldWrite;
+    while (Clock::now() < until)
+        if (exit.ended(watchSlice) || waitedSystemCall(pid).value_or(-1) != SYS_write)
+            return false;
+    return true;
 }
 
 } // namespace
+
+bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
+    constexpr int mostWords = 500;
+    for (int words = 0; words < mostWords; ++words) {
+        const long readBefore = bytesRead(program);
+        terminal.writeInput("zz\n");
+        const long call = nextWait(program, readBefore, PtyTerminal::defaultTimeout);
+        if (call < 0)
+            return false;
+        if (call == SYS_write && heldInAWrite(program))
+            return true;
+    }
+    return false;
+}
+
+long millisecondsUntilExit(const PtyTerminal& terminal, PtyTerminal::Milliseconds timeout) {
+    const auto start = Clock::now();
+    if (!ExitWatch(terminal.pid()).ended(timeout))
+        return -1;
+    return static_cast<long>(
+        std::chrono::duration_cast<PtyTerminal::Milliseconds>(Clock::now() - start).count());
+}
 
 PtyTerminal::Options game(bool inputFromPipe) {
     PtyTerminal::Options options;

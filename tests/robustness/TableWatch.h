@@ -35,3 +35,12 @@ Stop bringTo(PtyTerminal& terminal, Stop wanted, bool wordsThroughPipe = false);
 // Plays on from where the game stops to its end: a key at every key wait, the quit word at the
 // question; the last stop.
 Stop quitGame(PtyTerminal& terminal, Stop at, bool wordsThroughPipe = false);
+
+// Feeds words that name no card through the pipe that is standard input, without taking in the
+// terminal's output, until the program is held in the middle of writing the table again: the
+// terminal can take no more. False when it never is.
+bool fillTheTerminal(PtyTerminal& terminal, pid_t program);
+
+// Waits for the program to end without taking in the terminal's output, so that a terminal that
+// is not read stays full; the milliseconds it took, or -1 at the timeout.
+long millisecondsUntilExit(const PtyTerminal& terminal, PtyTerminal::Milliseconds timeout);
