@@ -2,22 +2,70 @@
 
 include(GNUInstallDirs)
 
-install(TARGETS askcards askcards-noquit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(ASKCARDS_MAINTAINER "askcards developers <askcards@example.org>"
+    CACHE STRING "Who answers for the package: a name and a mail address")
 
-# One page covers both programs; the second name is a link to it. The pages are gzipped, as
-# Debian ships them, which man reads as it reads plain ones.
-set(ASKCARDS_MAN_DIR ${PROJECT_BINARY_DIR}/doc)
-configure_file(${PROJECT_SOURCE_DIR}/doc/askcards.6.in ${ASKCARDS_MAN_DIR}/askcards.6 @ONLY)
-# -n leaves the time out of the header, so the same page always gives the same bytes.
-find_program(ASKCARDS_GZIP gzip REQUIRED)
-execute_process(COMMAND ${ASKCARDS_GZIP} -9 -n -c INPUT_FILE ${ASKCARDS_MAN_DIR}/askcards.6
-                OUTPUT_FILE ${ASKCARDS_MAN_DIR}/askcards.6.gz COMMAND_ERROR_IS_FATAL ANY)
-file(CREATE_LINK askcards.6.gz ${ASKCARDS_MAN_DIR}/askcards-noquit.6.gz SYMBOLIC)
-install(FILES ${ASKCARDS_MAN_DIR}/askcards.6.gz ${ASKCARDS_MAN_DIR}/askcards-noquit.6.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Games have a folder of their own on the systems that have man pages and Debian packages.
+if(WIN32)
+  set(ASKCARDS_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(ASKCARDS_INSTALL_PROGRAMDIR games)
+endif()
+install(TARGETS askcards askcards-noquit RUNTIME DESTINATION ${ASKCARDS_INSTALL_PROGRAMDIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(ASKCARDS_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
+configure_file(${PROJECT_SOURCE_DIR}/doc/askcards.6.in ${ASKCARDS_DOC_BUILD_DIR}/askcards.6 @ONLY)
+
+# The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+set(license_text "")
+foreach(line IN LISTS license_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.*)$")
+    set(ASKCARDS_COPYRIGHT ${CMAKE_MATCH_1})
+  elseif(DEFINED ASKCARDS_COPYRIGHT AND NOT (line STREQUAL "" AND license_text STREQUAL ""))
+    # Each line of the text starts with a space; a blank line is a lone full stop.
+    if(line STREQUAL "")
+      set(line ".")
+    endif()
+    list(APPEND license_text " ${line}")
+  endif()
+endforeach()
+list(JOIN license_text "\n" ASKCARDS_LICENSE_TEXT)
+if(NOT DEFINED ASKCARDS_COPYRIGHT)
+  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' for the copyright file")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/doc/copyright.in ${ASKCARDS_DOC_BUILD_DIR}/copyright @ONLY)
+
+if(WIN32)
+  # No manual pages there: the licence goes along under its own name.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  # One page covers both programs; the second name is a link to it. Pages and the changelog are
+  # gzipped at build time, as Debian ships them, where gzip is at hand; man reads plain pages as
+  # well. -n leaves the name and time out of the header, so the same text always gives the same
+  # bytes.
+  find_program(ASKCARDS_GZIP gzip)
+  set(page ${ASKCARDS_DOC_BUILD_DIR}/askcards.6)
+  set(changelog ${ASKCARDS_DOC_BUILD_DIR}/changelog)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/changelog ${changelog} COPYONLY)
+  set(suffix "")
+  if(ASKCARDS_GZIP)
+    set(suffix .gz)
+    add_custom_command(OUTPUT ${page}.gz ${changelog}.gz
+                       COMMAND ${ASKCARDS_GZIP} -9 -n -k -f ${page} ${changelog}
+                       DEPENDS ${page} ${changelog} VERBATIM)
+  endif()
+  set(link ${ASKCARDS_DOC_BUILD_DIR}/askcards-noquit.6${suffix})
+  add_custom_command(OUTPUT ${link}
+                     COMMAND ${CMAKE_COMMAND} -E create_symlink askcards.6${suffix} ${link}
+                     DEPENDS ${page}${suffix} VERBATIM)
+  add_custom_target(askcards_documents ALL DEPENDS ${page}${suffix} ${link} ${changelog}${suffix})
+  install(FILES ${page}${suffix} ${link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The copyright file carries the licence.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ASKCARDS_DOC_BUILD_DIR}/copyright
+                ${changelog}${suffix} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # Windows programs go out as a plain archive; the Debian package is for the machine that builds it.
 if(WIN32)
@@ -27,7 +75,7 @@ else()
 endif()
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "askcards developers")
-set(CPACK_PACKAGE_CONTACT "askcards developers")
+set(CPACK_PACKAGE_CONTACT ${ASKCARDS_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
@@ -35,7 +83,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "askcards developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ASKCARDS_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The long description; CPack puts the summary above it and indents it as the control file wants.
@@ -44,7 +92,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 the other hand gives up or else draws from the deck, and lays down books of
 four; the side with more books when a hand runs out wins. The package holds
 two programs: askcards, which can be quit by typing X at the question, and
-askcards-noquit, which has no quit command.")
+askcards-noquit, which has no quit command. A numbered deal can be played
+again with --deal.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, then checks its metadata and its file list with dpkg-deb,
-# unpacks it into a scratch root and checks what a player would get: two programs that run, the
-# manual page under both names, clean of formatter warnings, and the documents.
+# Builds the Debian package with CPack, has lintian check it against Debian's conventions, then
+# checks its metadata and its file list with dpkg-deb, unpacks it into a scratch root and checks
+# what a player would get: two programs that run, the manual page under both names, clean of
+# formatter warnings, and the documents.
 # Arguments: cpack, the build's CPackConfig.cmake, a scratch folder, the source folder, the version.
 set -uo pipefail
 cpack=$1 config=$2 work=$3 source=$4 version=$5
@@ -9,6 +10,10 @@ cpack=$1 config=$2 work=$3 source=$4 version=$5
 if ! command -v dpkg-deb >/dev/null; then
     echo "dpkg-deb is missing, so there is no Debian package to check"
     exit 77
+fi
+if ! command -v lintian >/dev/null; then
+    echo "FAIL: lintian is missing: the package cannot be checked against Debian's conventions" >&2
+    exit 1
 fi
 
 failures=0
@@ -33,6 +38,12 @@ if [ ! -f "$deb" ]; then
     exit 1
 fi
 
+# Debian's conventions: not one error or warning. Lintian's remark on running as root is no tag.
+findings=$(lintian --fail-on error,warning "$deb" 2>&1)
+status=$?
+tags=$(grep -E '^[EW]: ' <<<"$findings")
+[ "$status" -eq 0 ] && [ -z "$tags" ] || fail "lintian (exit status $status):"$'\n'"$findings"
+
 # Metadata.
 info=$(dpkg-deb --info "$deb") || fail "dpkg-deb --info cannot read the package"
 field() { sed -n "s/^ $1: //p" <<<"$info"; }
@@ -45,7 +56,8 @@ expect_field Package askcards
 expect_field Version "$version"
 expect_field Architecture "$arch"
 expect_field Section games
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+grep -Eq '^[^<>]+ <[^ <>@]+@[^ <>@]+>$' <<<"$(field Maintainer)" ||
+    fail "the Maintainer '$(field Maintainer)' is not a name and a mail address"
 depends=$(field Depends)
 depended=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 for library in libc6 libstdc++6; do
@@ -56,6 +68,7 @@ description=$(dpkg-deb --field "$deb" Description)
 summary=$(head -n 1 <<<"$description")
 long=$(tail -n +2 <<<"$description")
 [ -n "$summary" ] || fail "no summary in the Description"
+grep -Eqi '^(a|an|the) ' <<<"$summary" && fail "the summary starts with an article: $summary"
 [ -n "$long" ] && ! grep -qv '^ [^ ]' <<<"$long" && [ "$(head -n 1 <<<"$long")" != " $summary" ] ||
     fail "the long description is missing or malformed:"$'\n'"$description"
 
@@ -63,29 +76,33 @@ long=$(tail -n +2 <<<"$description")
 contents=$(dpkg-deb --contents "$deb") || fail "dpkg-deb --contents cannot read the package"
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort)
 expected=$(sort <<'LIST'
-./usr/bin/askcards
-./usr/bin/askcards-noquit
-./usr/share/doc/askcards/LICENSE
+./usr/games/askcards
+./usr/games/askcards-noquit
 ./usr/share/doc/askcards/README.md
+./usr/share/doc/askcards/changelog.gz
+./usr/share/doc/askcards/copyright
 ./usr/share/man/man6/askcards-noquit.6.gz
 ./usr/share/man/man6/askcards.6.gz
 LIST
 )
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"$'\n'"instead of"$'\n'"$expected"
 awk '$2 != "root/root" { exit 1 }' <<<"$contents" || fail "files not owned by root:"$'\n'"$contents"
-grep -Eq '^-rwxr-xr-x .* \./usr/bin/askcards$' <<<"$contents" || fail "askcards is not 0755"
-grep -Eq '^-rwxr-xr-x .* \./usr/bin/askcards-noquit$' <<<"$contents" || fail "askcards-noquit is not 0755"
+grep -Eq '^-rwxr-xr-x .* \./usr/games/askcards$' <<<"$contents" || fail "askcards is not 0755"
+grep -Eq '^-rwxr-xr-x .* \./usr/games/askcards-noquit$' <<<"$contents" ||
+    fail "askcards-noquit is not 0755"
 
 # Installed into a scratch root.
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x cannot unpack the package"
 for program in askcards askcards-noquit; do
-    binary=$root/usr/bin/$program
+    binary=$root/usr/games/$program
     [ -x "$binary" ] || fail "$program is not executable"
     # With no input the first question finds the end of input, which ends the game at once.
     output=$(timeout 20 "$binary" </dev/null 2>&1)
     grep -q 'What card would you like to ask for?' <<<"$output" || fail "$program did not ask"
     grep -q 'Tie game!' <<<"$output" || fail "$program did not end with 'Tie game!': $output"
+    output=$(timeout 20 "$binary" --version </dev/null 2>&1)
+    [ "$output" = "askcards $version" ] || fail "$program --version says '$output'"
 done
 
 man6=$root/usr/share/man/man6
@@ -103,14 +120,23 @@ warnings=$(zcat "$man6/askcards.6.gz" | groff -man -ww -z -Tutf8 2>&1)
 [ -z "$warnings" ] || fail "groff -ww on askcards.6:"$'\n'"$warnings"
 page=$(tr -s ' \n' ' ' <"$work/askcards.txt")
 grep -q "This page describes version $version\." <<<"$page" || fail "the page does not give the version"
-for text in 'askcards-noquit' 'What card would you like to ask for?' 'Tie game!' 'The deck is empty...'; do
-    grep -qF "$text" <<<"$page" || fail "the page does not mention '$text'"
+for text in 'askcards-noquit' 'What card would you like to ask for?' 'Tie game!' 'The deck is empty...' \
+    ' OPTIONS ' '-d N, --deal N ' '-h, --help ' '-V, --version ' ' EXIT STATUS '; do
+    grep -qF -- "$text" <<<"$page" || fail "the page does not mention '$text'"
 done
 
-for document in README.md LICENSE; do
-    cmp -s "$root/usr/share/doc/askcards/$document" "$source/$document" ||
-        fail "the installed $document differs from the source"
-done
+doc=$root/usr/share/doc/askcards
+cmp -s "$doc/README.md" "$source/README.md" || fail "the installed README.md differs from the source"
+# The licence, word for word, in the copyright file's form: each line indented by one space, a
+# blank line as a lone full stop.
+licence=$(sed -n '/^Permission/,$ { s/^$/./; s/^/ /; p }' "$source/LICENSE")
+holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+grep -qxF "Copyright: $holder" "$doc/copyright" || fail "the copyright file does not name '$holder'"
+[ "$(sed -n '/^License: Expat$/,$ p' "$doc/copyright" | tail -n +2)" = "$licence" ] ||
+    fail "the copyright file does not carry the text of LICENSE under 'License: Expat'"
+latest=$(zcat "$doc/changelog.gz" | head -n 1)
+[[ "$latest" == "askcards ($version) "* ]] ||
+    fail "the changelog's latest entry '$latest' is not for version $version"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
