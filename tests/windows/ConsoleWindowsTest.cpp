@@ -169,6 +169,21 @@ TEST_F(WindowsConsole, RestoreSendsWhatIsPendingAndLeavesAttribute7OnALineOfItsO
     }
 }
 
+std::wstring windowTitle() {
+    std::wstring title(1024, L'\0');
+    title.resize(GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
+    return title;
+}
+
+TEST_F(WindowsConsole, TitleIsTheOneGivenUntilTheConsoleIsGivenBack) {
+    const std::wstring found = L"the window's own title";
+    ASSERT_TRUE(SetConsoleTitleW(found.c_str()));
+    console.setTitle("askcards \xE2\x80\x94 deal 4294967295");
+    EXPECT_EQ(windowTitle(), L"askcards \u2014 deal 4294967295");
+    console.restore();
+    EXPECT_EQ(windowTitle(), found);
+}
+
 struct KeyCase {
     const char* name;
     std::vector<INPUT_RECORD> events;
