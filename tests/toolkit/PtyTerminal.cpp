@@ -332,6 +332,21 @@ void PtyTerminal::sendSignal(int signal) {
         ::kill(child, signal);
 }
 
+void PtyTerminal::resize(int columns, int rows) {
+    // What the program wrote for the old size is taken in at that size.
+    while (pump()) {
+    }
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(vterm.get(), rows_, columns_);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns_);
+    size.ws_row = static_cast<unsigned short>(rows_);
+    if (::ioctl(master, TIOCSWINSZ, &size) != 0)
+        throw std::runtime_error(std::string("PtyTerminal: resize failed: ") +
+                                 std::strerror(errno));
+}
+
 void PtyTerminal::feedEmulator(std::string_view bytes) {
     vterm_input_write(vterm.get(), bytes.data(), bytes.size());
 }

@@ -100,6 +100,9 @@ public:
     void writeInput(std::string_view bytes);
     void closeInput();
     void sendSignal(int signal);
+    // Gives the terminal a new size, as dragging a terminal window's edge does: the emulator
+    // takes the size and the program in front is told of it.
+    void resize(int columns, int rows);
     // Bytes for the emulator alone, as if the program had written them (what a shell would
     // print after the program, say).
     void feedEmulator(std::string_view bytes);

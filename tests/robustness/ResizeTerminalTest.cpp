@@ -1,0 +1,149 @@
+// The game on a terminal that changes its size under it, or that is too small for the table from
+// the start: the table comes back whole, a short notice stands in its place while it cannot fit,
+// and the game goes on as if nothing had happened.
+
+#include "tests/robustness/TableWatch.h"
+#include "tests/toolkit/PtyTerminal.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Milliseconds = PtyTerminal::Milliseconds;
+
+constexpr int tableColumns = 80, tableRows = 25;
+
+PtyTerminal::Options gameOf(int columns, int rows) {
+    PtyTerminal::Options options = game();
+    options.columns = columns;
+    options.rows = rows;
+    return options;
+}
+
+std::string noticeFor(int columns, int rows) {
+    return "askcards needs a terminal of 80 × 25; this one is " + std::to_string(columns) + " × " +
+           std::to_string(rows) + ".";
+}
+
+// The notice alone, on one line in the middle of the screen, in the terminal's own colours.
+bool showsNotice(const PtyTerminal& terminal) {
+    const std::string notice = noticeFor(terminal.columns(), terminal.rows());
+    const int width = static_cast<int>(notice.size()) - 2; // each "×" is one cell of two bytes
+    const int x = (terminal.columns() - width) / 2, y = (terminal.rows() - 1) / 2;
+    if (terminal.text(x, y, width) != notice)
+        return false;
+    for (int row = 0; row < terminal.rows(); ++row) {
+        for (int column = 0; column < terminal.columns(); ++column) {
+            const PtyTerminal::Cell cell = terminal.cell(column, row);
+            const bool inNotice = row == y && column >= x && column < x + width;
+            if (!cell.foreground.isDefault || !cell.background.isDefault)
+                return false;
+            if (!inNotice && !cell.isBlank())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool lastRowBlank(const PtyTerminal& terminal) {
+    return terminal.rowText(tableRows - 1) == std::string(terminal.columns(), ' ');
+}
+
+struct Size {
+    int columns, rows;
+};
+
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.columns << " x " << size.rows;
+}
+
+class SmallTerminal : public ::testing::TestWithParam<Size> {};
+
+// Started on a terminal too small for the table, the game shows the notice and waits; once the
+// terminal is large enough the whole table is there, and the game plays on.
+TEST_P(SmallTerminal, ShowsANoticeUntilTheTableFits) {
+    const Size size = GetParam();
+    PtyTerminal terminal(gameOf(size.columns, size.rows));
+    ASSERT_TRUE(terminal.waitUntil([&] { return showsNotice(terminal); }, promptly))
+        << terminal.screenText();
+    EXPECT_TRUE(terminal.staysQuiet(restTime)) << terminal.screenText();
+    EXPECT_FALSE(terminal.hasExited());
+
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.resize(tableColumns, tableRows);
+    ASSERT_EQ(waitForRest(terminal, mark, promptly), Stop::Question) << terminal.screenText();
+    expectTableLabels(terminal);
+    EXPECT_EQ(handRanks(terminal).size(), 7u) << terminal.screenText();
+    EXPECT_TRUE(lastRowBlank(terminal)) << terminal.screenText();
+    ASSERT_EQ(quitGame(terminal, Stop::Question), Stop::End) << terminal.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
+                         ::testing::Values(Size{60, 25}, Size{80, 20}, Size{79, 40}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
+std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
+    return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
+}
+
+class Resize : public ::testing::TestWithParam<Stop> {};
+
+// Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
+// a terminal may leave them, then widened again: the notice, then the whole table with the last
+// row cleared. The wait goes on, and what was typed before still counts.
+TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
+    const Stop at = GetParam();
+    PtyTerminal terminal(game());
+    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    const std::vector<std::string> ranks = handRanks(terminal);
+    // The table as the game drew it; the terminal's echo of typed text is not part of it.
+    const std::vector<std::string> picture = tablePicture(terminal);
+    const PtyTerminal::Position cursor = terminal.cursor();
+    if (at == Stop::Question) {
+        const std::string rank = heldRank(terminal);
+        terminal.send(rank);
+        ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, rank, promptly));
+    }
+
+    terminal.resize(60, tableRows);
+    ASSERT_TRUE(terminal.waitUntil([&] { return showsNotice(terminal); }, promptly))
+        << terminal.screenText();
+    terminal.feedEmulator("\x1b[1;1Hstale\x1b[25;1Hstale message");
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.resize(tableColumns, tableRows);
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] {
+            return tablePicture(terminal) == picture && lastRowBlank(terminal) &&
+                   terminal.cursor() == cursor;
+        },
+        promptly))
+        << terminal.screenText();
+    EXPECT_TRUE(terminal.staysQuiet(restTime)) << "the table was sent more than once";
+    ::testing::Test::RecordProperty("bytesAfterWidening",
+                                    static_cast<int>(terminal.bytesReceived() - mark));
+
+    const std::size_t played = terminal.bytesReceived();
+    if (at == Stop::KeyWait) {
+        EXPECT_TRUE(terminal.echoIsOff()) << "the key wait is over";
+        terminal.send("k");
+    } else {
+        terminal.send("\n");
+    }
+    const Stop next = waitForRest(terminal, played, promptly);
+    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
+    if (at == Stop::Question && next == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << "the rank typed before was not played\n"
+                                              << terminal.screenText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),
+                         stopCaseName);
+
+} // namespace
