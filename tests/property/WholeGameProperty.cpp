@@ -105,74 +105,92 @@ bool typeTurn(std::mt19937& random, Game& game, Style style, bool quitCommand, E
     return ends;
 }
 
+// What the games of a shard reached, summed over them.
+struct Tally {
+    int turnsPlayed = 0, longest = 0, emptied = 0, quits = 0, inputEnds = 0, tied = 0;
+    int emptyDeckTurns = 0, emptyDeckInOpeningDeal = 0;
+};
+
+// One game of the person typing in the style, key presses in random numbers, checked after every
+// turn. Stopped is set where the person stopped typing, to quit or to end the input as the
+// ending says.
+void playTurns(Game& game, TableInvariants& table, std::mt19937& random, bool quitCommand,
+               Style style, Ending& ending, bool& stopped, bool fromOpeningDeal, Tally& tally) {
+    while (!game.isOver()) {
+        if (game.turn() == Game::Side::player && !stopped)
+            stopped = typeTurn(random, game, style, quitCommand, ending);
+        if (game.deck().cardCount() == 0) {
+            ++tally.emptyDeckTurns;
+            tally.emptyDeckInOpeningDeal += fromOpeningDeal;
+        }
+        scripted::pressKeys(std::uniform_int_distribution<int>(0, 3)(random));
+        const std::vector<std::string> faults = table.playTurn();
+        ASSERT_TRUE(faults.empty()) << "after turn " << table.turnsPlayed() << ":\n"
+                                    << ::testing::PrintToString(faults);
+    }
+}
+
+// The g-th game of a shard, from its seed to its result; what it reached goes into the tally.
+void playCheckedGame(std::uint32_t seed, int g, Tally& tally) {
+    const bool quitCommand = g % 2 == 0;
+    scripted::reset();
+    auto game = std::make_unique<Game>(quitCommand);
+    std::mt19937 random(seed);
+    // One game in four starts from a bigger deal, to reach the empty deck.
+    const int handSize =
+        g % 4 == 3 ? std::uniform_int_distribution<int>(19, 26)(random) : openingHand;
+    startSeeded(*game, seed, handSize);
+    TableInvariants table(*game, quitCommand);
+    Ending ending = Ending::handEmptied;
+    bool stopped = false;
+    ASSERT_NO_FATAL_FAILURE(playTurns(*game, table, random, quitCommand, static_cast<Style>(g % 3),
+                                      ending, stopped, handSize == openingHand, tally));
+    const std::vector<std::string> faults = table.showResult();
+    ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // A game meant to stop by the quit letter or the end of input may end by an empty hand
+    // before the person is asked again; one that ends with cards in both hands must have
+    // been stopped.
+    const bool handEmpty =
+        game->player().hand().cardCount() == 0 || game->computer().hand().cardCount() == 0;
+    ASSERT_TRUE(handEmpty || stopped);
+    if (handEmpty)
+        ++tally.emptied;
+    else if (ending == Ending::quit)
+        ++tally.quits;
+    else
+        ++tally.inputEnds;
+    tally.tied += game->player().books() == game->computer().books();
+    tally.turnsPlayed += table.turnsPlayed();
+    tally.longest = std::max(tally.longest, table.turnsPlayed());
+}
+
 class WholeGames : public ::testing::TestWithParam<int> {};
 
 TEST_P(WholeGames, KeepEveryCardAndEveryRuleToTheEnd) {
     constexpr int shardGames = games / shards;
     std::mt19937 seeds(20261222 + GetParam());
-    int turnsPlayed = 0, longest = 0, emptied = 0, quits = 0, inputEnds = 0, tied = 0;
-    int emptyDeckTurns = 0, emptyDeckInOpeningDeal = 0;
+    Tally tally;
     const auto started = std::chrono::steady_clock::now();
     for (int g = 0; g < shardGames; ++g) {
         const std::uint32_t seed = seeds();
-        const bool quitCommand = g % 2 == 0;
         SCOPED_TRACE("shard " + std::to_string(GetParam()) + ", game " + std::to_string(g) +
-                     ", seed " + std::to_string(seed) + (quitCommand ? ", with" : ", without") +
+                     ", seed " + std::to_string(seed) + (g % 2 == 0 ? ", with" : ", without") +
                      " the quit command");
-        scripted::reset();
-        auto game = std::make_unique<Game>(quitCommand);
-        std::mt19937 random(seed);
-        // One game in four starts from a bigger deal, to reach the empty deck.
-        const int handSize =
-            g % 4 == 3 ? std::uniform_int_distribution<int>(19, 26)(random) : openingHand;
-        startSeeded(*game, seed, handSize);
-        TableInvariants table(*game, quitCommand);
-        const Style style = static_cast<Style>(g % 3);
-        Ending ending = Ending::handEmptied;
-        bool stopped = false;
-        while (!game->isOver()) {
-            if (game->turn() == Game::Side::player && !stopped)
-                stopped = typeTurn(random, *game, style, quitCommand, ending);
-            if (game->deck().cardCount() == 0) {
-                ++emptyDeckTurns;
-                emptyDeckInOpeningDeal += handSize == openingHand;
-            }
-            scripted::pressKeys(std::uniform_int_distribution<int>(0, 3)(random));
-            const std::vector<std::string> faults = table.playTurn();
-            ASSERT_TRUE(faults.empty()) << "after turn " << table.turnsPlayed() << ":\n"
-                                        << ::testing::PrintToString(faults);
-        }
-        const std::vector<std::string> faults = table.showResult();
-        ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-        // A game meant to stop by the quit letter or the end of input may end by an empty hand
-        // before the person is asked again; one that ends with cards in both hands must have
-        // been stopped.
-        const bool handEmpty =
-            game->player().hand().cardCount() == 0 || game->computer().hand().cardCount() == 0;
-        ASSERT_TRUE(handEmpty || stopped);
-        if (handEmpty)
-            ++emptied;
-        else if (ending == Ending::quit)
-            ++quits;
-        else
-            ++inputEnds;
-        tied += game->player().books() == game->computer().books();
-        turnsPlayed += table.turnsPlayed();
-        longest = std::max(longest, table.turnsPlayed());
+        ASSERT_NO_FATAL_FAILURE(playCheckedGame(seed, g, tally));
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << shardGames << " games, " << turnsPlayed << " turns, longest " << longest
-              << " turns (bound " << TableInvariants::turnBound << "); " << emptied
-              << " ended by an empty hand, " << quits << " by the quit command, " << inputEnds
-              << " by the end of input; " << tied << " tied; " << emptyDeckTurns
-              << " turns with the deck empty (" << emptyDeckInOpeningDeal
-              << " after the opening deal); " << seconds << " s\n";
+    std::cout << shardGames << " games, " << tally.turnsPlayed << " turns, longest "
+              << tally.longest << " turns (bound " << TableInvariants::turnBound << "); "
+              << tally.emptied << " ended by an empty hand, " << tally.quits
+              << " by the quit command, " << tally.inputEnds << " by the end of input; "
+              << tally.tied << " tied; " << tally.emptyDeckTurns << " turns with the deck empty ("
+              << tally.emptyDeckInOpeningDeal << " after the opening deal); " << seconds << " s\n";
     // The input must reach every way a game ends, or the run has checked less than it claims.
-    EXPECT_GT(emptied, shardGames / 2);
-    EXPECT_GT(quits, 0);
-    EXPECT_GT(inputEnds, 0);
-    EXPECT_GT(emptyDeckTurns, 0);
+    EXPECT_GT(tally.emptied, shardGames / 2);
+    EXPECT_GT(tally.quits, 0);
+    EXPECT_GT(tally.inputEnds, 0);
+    EXPECT_GT(tally.emptyDeckTurns, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WholeGames, ::testing::Range(0, shards));

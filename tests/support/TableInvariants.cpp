@@ -1,11 +1,13 @@
 #include "tests/support/TableInvariants.h"
 
 #include "game/Game.h"
+#include "tests/support/ResultLine.h"
 #include "tests/support/ScriptedConsole.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
-#include <utility>
 
 namespace {
 
@@ -21,12 +23,14 @@ const std::string keyLine = "key: ";
 const std::string wordMark = " -> ";
 const std::string computerAsks = "Computer asks for ";
 
-// The person's word as the rules read it: the four letters, and with the quit command the x, in
-// upper case; every other word as typed.
-std::string folded(const std::string& word, bool quitCommand) {
-    if (word == "q" || word == "k" || word == "a" || word == "j" || (quitCommand && word == "x"))
-        return std::string(1, static_cast<char>(word[0] - 'a' + 'A'));
-    return word;
+// The person's word as the rules read it: these few in upper case, every other word as typed.
+std::string asRead(const std::string& word, bool quitCommand) {
+    static const std::map<std::string, std::string> raised{
+        {"a", "A"}, {"j", "J"}, {"q", "Q"}, {"k", "K"}};
+    if (quitCommand && word == "x")
+        return "X";
+    const auto found = raised.find(word);
+    return found == raised.end() ? word : found->second;
 }
 
 using Seen = TableInvariants::Seen;
@@ -67,8 +71,10 @@ int place(Game::Side side) {
     return side == Game::Side::player ? 0 : 1;
 }
 
+constexpr int person = 0;
+
 std::string sideName(int side) {
-    return side == 0 ? "person" : "computer";
+    return side == person ? "person" : "computer";
 }
 
 std::string quoted(const std::vector<std::string>& lines) {
@@ -83,6 +89,220 @@ std::string cardsText(const std::vector<Seen>& cards) {
     for (const Seen& card : cards)
         text += " " + card.name + "SCHD"[card.suit & 3];
     return text;
+}
+
+// The faults of one turn, each named with the side whose turn it was.
+class TurnFaults {
+public:
+    TurnFaults(std::vector<std::string>& faults, int mover)
+        : faults(faults), who(sideName(mover) + "'s turn: ") {}
+    void add(const std::string& fault) { faults.push_back(who + fault); }
+
+private:
+    std::vector<std::string>& faults;
+    const std::string who;
+};
+
+// What one turn did, as the table before and after it and the transcript show it.
+struct TurnFacts {
+    const TableInvariants::Table& before;
+    const TableInvariants::Table& after;
+    int mover = person, other = 1 - person;
+    std::vector<std::string> asked{}; // the words read, as typed
+    std::vector<std::string> shown{}; // the messages that waited for a key
+    std::string request{};            // the rank asked for
+    std::vector<Seen> handedOver{};   // the cards that left the other side's hand
+    std::vector<Seen> drawn{};        // the deck's top card, where the rules draw it
+    std::set<std::string> booked{};   // the ranks that left play
+    std::string drawnName{};          // the card drawn last, this turn or before, by either side
+};
+
+TurnFacts readTurn(const TableInvariants::Table& before, const TableInvariants::Table& after) {
+    TurnFacts turn{.before = before, .after = after, .mover = place(before.turn)};
+    turn.other = 1 - turn.mover;
+    const std::vector<std::string>& transcript = scripted::record().transcript;
+    for (std::size_t i = before.transcriptLength; i < transcript.size(); ++i) {
+        const std::string& line = transcript[i];
+        if (line.rfind(askLine, 0) == 0)
+            turn.asked.push_back(line.substr(line.rfind(wordMark) + wordMark.size()));
+        else if (line.rfind(keyLine, 0) == 0)
+            turn.shown.push_back(line.substr(keyLine.size()));
+    }
+    const std::set<const Card*> otherAfter = identities(after.hands[turn.other]);
+    for (const Seen& card : before.hands[turn.other])
+        if (otherAfter.count(card.card) == 0)
+            turn.handedOver.push_back(card);
+    // The mover draws only when nothing was handed over.
+    if (turn.handedOver.empty() && !before.deck.empty())
+        turn.drawn.push_back(before.deck.back());
+    const std::set<std::string> inPlayAfter = ranksInPlay(after.hands, after.deck);
+    for (const std::string& name : ranksInPlay(before.hands, before.deck))
+        if (inPlayAfter.count(name) == 0)
+            turn.booked.insert(name);
+    return turn;
+}
+
+bool endsTheGame(const std::string& word, bool quitCommand) {
+    return word.empty() || (quitCommand && word == "X");
+}
+
+// The end of input and the quit command end the game with the table untouched.
+void checkGameEnded(const TurnFacts& turn, TurnFaults& faults) {
+    const std::string& word = turn.asked.back();
+    if (!turn.after.over)
+        faults.add("the game went on after \"" + word + "\"");
+    if (identities(turn.after.hands[0]) != identities(turn.before.hands[0]) ||
+        identities(turn.after.hands[1]) != identities(turn.before.hands[1]) ||
+        turn.after.deck != turn.before.deck || turn.after.books != turn.before.books ||
+        !turn.shown.empty())
+        faults.add("the table changed or a message came after \"" + word + "\"");
+}
+
+// The person is asked until a word names a card held or ends the game; the request, or nothing
+// when no card was asked for.
+std::optional<std::string> personsRequest(const TurnFacts& turn, bool quitCommand,
+                                          TurnFaults& faults) {
+    if (turn.asked.empty()) {
+        faults.add("no question was asked");
+        return std::nullopt;
+    }
+    const std::vector<Seen>& hand = turn.before.hands[turn.mover];
+    for (std::size_t i = 0; i + 1 < turn.asked.size(); ++i) {
+        const std::string word = asRead(turn.asked[i], quitCommand);
+        if (endsTheGame(word, quitCommand) || holds(hand, word))
+            faults.add("the word \"" + turn.asked[i] + "\" did not end the asking");
+    }
+    const std::string request = asRead(turn.asked.back(), quitCommand);
+    if (endsTheGame(request, quitCommand)) {
+        checkGameEnded(turn, faults);
+        return std::nullopt;
+    }
+    if (!holds(hand, request))
+        faults.add("the word \"" + turn.asked.back() + "\" names no card held");
+    return request;
+}
+
+// The computer asks without a question, in a message of its own; the request, or nothing when
+// none was shown.
+std::optional<std::string> computersRequest(const TurnFacts& turn, TurnFaults& faults) {
+    if (!turn.asked.empty())
+        faults.add("a question was asked");
+    const std::string ending = "s...";
+    const std::string first = turn.shown.empty() ? std::string() : turn.shown[0];
+    if (first.rfind(computerAsks, 0) != 0 || first.size() < computerAsks.size() + ending.size() ||
+        first.compare(first.size() - ending.size(), ending.size(), ending) != 0) {
+        faults.add("no request was shown:" + quoted(turn.shown));
+        return std::nullopt;
+    }
+    std::string request =
+        first.substr(computerAsks.size(), first.size() - computerAsks.size() - ending.size());
+    if (!holds(turn.before.hands[turn.mover], request))
+        faults.add("asked for " + request + ", a rank it does not hold");
+    return request;
+}
+
+// The other side only ever gives up every card of the rank asked for.
+void checkHandOver(const TurnFacts& turn, TurnFaults& faults) {
+    const std::set<const Card*> otherBefore = identities(turn.before.hands[turn.other]);
+    for (const Seen& card : turn.after.hands[turn.other])
+        if (otherBefore.count(card.card) == 0)
+            faults.add("the " + sideName(turn.other) + " gained a card");
+    for (const Seen& card : turn.handedOver)
+        if (card.name != turn.request)
+            faults.add("a " + card.name + " was handed over for " + turn.request);
+    if (holds(turn.after.hands[turn.other], turn.request))
+        faults.add("the " + sideName(turn.other) + " kept cards of the rank asked for");
+}
+
+// The deck only ever loses its top card, and only when nothing was handed over.
+void checkDeck(const TurnFacts& turn, TurnFaults& faults) {
+    std::vector<Seen> deckLeft = turn.before.deck;
+    if (!turn.drawn.empty())
+        deckLeft.pop_back();
+    if (turn.after.deck != deckLeft)
+        faults.add("the deck went from " + std::to_string(turn.before.deck.size()) + " to " +
+                   std::to_string(turn.after.deck.size()) + " cards in the wrong way");
+}
+
+// Books: only the mover's, only for the rank asked for or the card drawn last.
+void checkBooks(const TurnFacts& turn, TurnFaults& faults) {
+    const std::set<std::string> inPlayBefore = ranksInPlay(turn.before.hands, turn.before.deck);
+    for (const std::string& name : ranksInPlay(turn.after.hands, turn.after.deck))
+        if (inPlayBefore.count(name) == 0)
+            faults.add("the booked rank " + name + " came back into play");
+    for (const std::string& name : turn.booked)
+        if (name != turn.request && name != turn.drawnName)
+            faults.add("a book of " + name + " was laid for " + turn.request + " and the drawn " +
+                       turn.drawnName);
+    const std::vector<Seen>& hand = turn.after.hands[turn.mover];
+    for (const std::string& name : {turn.request, turn.drawnName})
+        if (std::count_if(hand.begin(), hand.end(),
+                          [&](const Seen& card) { return card.name == name; }) == suits)
+            faults.add("all four " + name + "s were left in the hand");
+}
+
+// Each book laid is one point to the mover, and to the mover alone.
+void checkScores(const TurnFacts& turn, TurnFaults& faults) {
+    const int before = turn.before.books[turn.mover], after = turn.after.books[turn.mover];
+    if (turn.after.books[turn.other] != turn.before.books[turn.other])
+        faults.add("the " + sideName(turn.other) + "'s score changed");
+    if (after < before || after - before != static_cast<int>(turn.booked.size()))
+        faults.add("the score went from " + std::to_string(before) + " to " +
+                   std::to_string(after) + " for " + std::to_string(turn.booked.size()) + " books");
+}
+
+// The mover's hand: what it held, what it was given and what it drew, less its books.
+void checkMoversHand(const TurnFacts& turn, TurnFaults& faults) {
+    std::set<const Card*> expected;
+    for (const std::vector<Seen>* cards :
+         {&turn.before.hands[turn.mover], &turn.handedOver, &turn.drawn})
+        for (const Seen& card : *cards)
+            if (turn.booked.count(card.name) == 0)
+                expected.insert(card.card);
+    const std::vector<Seen>& hand = turn.after.hands[turn.mover];
+    if (identities(hand) != expected || hand.size() != expected.size())
+        faults.add("the hand does not hold what it kept, was given and drew: " +
+                   cardsText(turn.before.hands[turn.mover]) + " ->" + cardsText(hand));
+}
+
+bool drewTheRankAsked(const TurnFacts& turn) {
+    return !turn.drawn.empty() && turn.drawnName == turn.request;
+}
+
+// The messages, in order.
+void checkMessages(const TurnFacts& turn, TurnFaults& faults) {
+    std::vector<std::string> expected;
+    const bool drew = !turn.drawn.empty();
+    if (turn.mover == person) {
+        if (drew)
+            expected.push_back("Drew a " + turn.drawnName + " from the deck...");
+        if (drewTheRankAsked(turn))
+            expected.push_back("That's the card you asked for, so go again...");
+    } else {
+        expected.push_back(computerAsks + turn.request + "s...");
+        if (drew)
+            expected.push_back("Computer drawing a card from the deck...");
+        if (drewTheRankAsked(turn))
+            expected.push_back("Computer drew a " + turn.drawnName +
+                               " from the deck.  Going again...");
+    }
+    if (turn.handedOver.empty() && turn.before.deck.empty())
+        expected.push_back("The deck is empty...");
+    if (turn.shown != expected)
+        faults.add("the messages were" + quoted(turn.shown) + ", not" + quoted(expected));
+}
+
+// Who moves next, and whether the game is over.
+void checkNextTurn(const TurnFacts& turn, TurnFaults& faults) {
+    const bool goesAgain = !turn.handedOver.empty() || drewTheRankAsked(turn);
+    const int next = goesAgain ? turn.mover : turn.other;
+    if (place(turn.after.turn) != next)
+        faults.add("the turn went to the " + sideName(place(turn.after.turn)) + ", not the " +
+                   sideName(next));
+    const bool handEmpty = turn.after.hands[0].empty() || turn.after.hands[1].empty();
+    if (turn.after.over != handEmpty)
+        faults.add(handEmpty ? "a hand is empty and the game went on"
+                             : "the game ended with cards in both hands");
 }
 
 } // namespace
@@ -173,164 +393,20 @@ void TableInvariants::checkCards(const Table& table, std::vector<std::string>& f
 
 void TableInvariants::checkTurn(const Table& before, const Table& after,
                                 std::vector<std::string>& faults) {
-    const int mover = place(before.turn);
-    const int other = 1 - mover;
-    const std::string who = sideName(mover) + "'s turn: ";
-
-    // What the turn read and showed.
-    const std::vector<std::string>& transcript = scripted::record().transcript;
-    std::vector<std::string> asked, shown;
-    for (std::size_t i = before.transcriptLength; i < transcript.size(); ++i) {
-        const std::string& line = transcript[i];
-        if (line.rfind(askLine, 0) == 0)
-            asked.push_back(line.substr(line.rfind(wordMark) + wordMark.size()));
-        else if (line.rfind(keyLine, 0) == 0)
-            shown.push_back(line.substr(keyLine.size()));
-    }
-
-    std::string request;
-    if (mover == place(Game::Side::player)) {
-        if (asked.empty()) {
-            faults.push_back(who + "no question was asked");
-            return;
-        }
-        for (std::size_t i = 0; i + 1 < asked.size(); ++i) {
-            const std::string word = folded(asked[i], quitCommand);
-            if (word.empty() || holds(before.hands[mover], word) || (quitCommand && word == "X"))
-                faults.push_back(who + "the word \"" + asked[i] + "\" did not end the asking");
-        }
-        request = folded(asked.back(), quitCommand);
-        if (request.empty() || (quitCommand && request == "X")) {
-            // The end of input and the quit command end the game with the table untouched.
-            if (!after.over)
-                faults.push_back(who + "the game went on after \"" + asked.back() + "\"");
-            if (identities(after.hands[0]) != identities(before.hands[0]) ||
-                identities(after.hands[1]) != identities(before.hands[1]) ||
-                after.deck != before.deck || after.books != before.books || !shown.empty())
-                faults.push_back(who + "the table changed or a message came after \"" +
-                                 asked.back() + "\"");
-            return;
-        }
-        if (!holds(before.hands[mover], request))
-            faults.push_back(who + "the word \"" + asked.back() + "\" names no card held");
-    } else {
-        if (!asked.empty())
-            faults.push_back(who + "a question was asked");
-        const std::string ending = "s...";
-        if (shown.empty() || shown[0].rfind(computerAsks, 0) != 0 ||
-            shown[0].size() < computerAsks.size() + ending.size() ||
-            shown[0].compare(shown[0].size() - ending.size(), ending.size(), ending) != 0) {
-            faults.push_back(who + "no request was shown:" + quoted(shown));
-            return;
-        }
-        request = shown[0].substr(computerAsks.size(),
-                                  shown[0].size() - computerAsks.size() - ending.size());
-        if (!holds(before.hands[mover], request))
-            faults.push_back(who + "asked for " + request + ", a rank it does not hold");
-    }
-
-    // The other side only ever gives up every card of the rank asked for.
-    const std::set<const Card*> otherBefore = identities(before.hands[other]);
-    const std::set<const Card*> otherAfter = identities(after.hands[other]);
-    std::vector<Seen> handedOver;
-    for (const Seen& card : before.hands[other])
-        if (otherAfter.count(card.card) == 0)
-            handedOver.push_back(card);
-    for (const Seen& card : after.hands[other])
-        if (otherBefore.count(card.card) == 0)
-            faults.push_back(who + "the " + sideName(other) + " gained a card");
-    for (const Seen& card : handedOver)
-        if (card.name != request)
-            faults.push_back(who + "a " + card.name + " was handed over for " + request);
-    if (holds(after.hands[other], request))
-        faults.push_back(who + "the " + sideName(other) + " kept cards of the rank asked for");
-    const bool handOver = !handedOver.empty();
-
-    // The deck only ever loses its top card, and only when nothing was handed over.
-    std::vector<Seen> deckLeft = before.deck;
-    std::vector<Seen> drawn;
-    if (!handOver && !before.deck.empty()) {
-        drawn.push_back(before.deck.back());
-        deckLeft.pop_back();
-    }
-    if (after.deck != deckLeft)
-        faults.push_back(who + "the deck went from " + std::to_string(before.deck.size()) + " to " +
-                         std::to_string(after.deck.size()) + " cards in the wrong way");
-    if (!drawn.empty())
-        drawnName = drawn[0].name;
-    const bool drewAsked = !drawn.empty() && drawnName == request;
-
-    // Books: only the mover's, only for the rank asked for or the card drawn last.
-    const std::set<std::string> inPlayBefore = ranksInPlay(before.hands, before.deck);
-    const std::set<std::string> inPlayAfter = ranksInPlay(after.hands, after.deck);
-    std::set<std::string> booked;
-    for (const std::string& name : inPlayBefore)
-        if (inPlayAfter.count(name) == 0)
-            booked.insert(name);
-    for (const std::string& name : inPlayAfter)
-        if (inPlayBefore.count(name) == 0)
-            faults.push_back(who + "the booked rank " + name + " came back into play");
-    for (const std::string& name : booked)
-        if (name != request && name != drawnName)
-            faults.push_back(who + "a book of " + name + " was laid for " + request +
-                             " and the drawn " + drawnName);
-    for (const std::string& name : {request, drawnName})
-        if (std::count_if(after.hands[mover].begin(), after.hands[mover].end(),
-                          [&](const Seen& card) { return card.name == name; }) == suits)
-            faults.push_back(who + "all four " + name + "s were left in the hand");
-    if (after.books[other] != before.books[other])
-        faults.push_back(who + "the " + sideName(other) + "'s score changed");
-    if (after.books[mover] < before.books[mover] ||
-        after.books[mover] - before.books[mover] != static_cast<int>(booked.size()))
-        faults.push_back(who + "the score went from " + std::to_string(before.books[mover]) +
-                         " to " + std::to_string(after.books[mover]) + " for " +
-                         std::to_string(booked.size()) + " books");
-
-    // The mover's hand: what it held, what it was given and what it drew, less its books.
-    std::set<const Card*> expectedHand;
-    for (const std::vector<Seen>* cards :
-         {&before.hands[mover], &std::as_const(handedOver), &std::as_const(drawn)})
-        for (const Seen& card : *cards)
-            if (booked.count(card.name) == 0)
-                expectedHand.insert(card.card);
-    if (identities(after.hands[mover]) != expectedHand ||
-        after.hands[mover].size() != expectedHand.size())
-        faults.push_back(who + "the hand does not hold what it kept, was given and drew: " +
-                         cardsText(before.hands[mover]) + " ->" + cardsText(after.hands[mover]));
-
-    // The messages, in order.
-    std::vector<std::string> expectedShown;
-    const bool deckWasEmpty = !handOver && before.deck.empty();
-    if (mover == place(Game::Side::player)) {
-        if (!drawn.empty()) {
-            expectedShown.push_back("Drew a " + drawnName + " from the deck...");
-            if (drewAsked)
-                expectedShown.push_back("That's the card you asked for, so go again...");
-        }
-    } else {
-        expectedShown.push_back(computerAsks + request + "s...");
-        if (!drawn.empty()) {
-            expectedShown.push_back("Computer drawing a card from the deck...");
-            if (drewAsked)
-                expectedShown.push_back("Computer drew a " + drawnName +
-                                        " from the deck.  Going again...");
-        }
-    }
-    if (deckWasEmpty)
-        expectedShown.push_back("The deck is empty...");
-    if (shown != expectedShown)
-        faults.push_back(who + "the messages were" + quoted(shown) + ", not" +
-                         quoted(expectedShown));
-
-    // Who moves next, and whether the game is over.
-    const int next = handOver || drewAsked ? mover : other;
-    if (place(after.turn) != next)
-        faults.push_back(who + "the turn went to the " + sideName(place(after.turn)) +
-                         ", not the " + sideName(next));
-    const bool handEmpty = after.hands[0].empty() || after.hands[1].empty();
-    if (after.over != handEmpty)
-        faults.push_back(who + (handEmpty ? "a hand is empty and the game went on"
-                                          : "the game ended with cards in both hands"));
+    TurnFacts turn = readTurn(before, after);
+    TurnFaults found(faults, turn.mover);
+    const std::optional<std::string> request = turn.mover == person
+                                                   ? personsRequest(turn, quitCommand, found)
+                                                   : computersRequest(turn, found);
+    if (!request)
+        return;
+    turn.request = *request;
+    if (!turn.drawn.empty())
+        drawnName = turn.drawn[0].name;
+    turn.drawnName = drawnName;
+    for (const auto check : {checkHandOver, checkDeck, checkBooks, checkScores, checkMoversHand,
+                             checkMessages, checkNextTurn})
+        check(turn, found);
 }
 
 std::vector<std::string> TableInvariants::showResult() {
@@ -346,10 +422,7 @@ std::vector<std::string> TableInvariants::showResult() {
         faults.push_back("standard input was read again after it had ended");
 
     const int mine = game.player().books(), theirs = game.computer().books();
-    std::string result = mine > theirs   ? "Player wins!"
-                         : mine < theirs ? "Computer wins!"
-                                         : "Tie game!";
-    result.resize(resultWidth, ' ');
+    const std::string result = resultLine(mine, theirs);
     std::string line;
     for (int x = 0; x < resultWidth; ++x)
         line.push_back(static_cast<char>(shown.cells[23][x].character));

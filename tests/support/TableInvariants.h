@@ -42,9 +42,9 @@ public:
         bool operator==(const Seen&) const = default;
     };
 
-private:
+    // The table at one moment.
     struct Table {
-        std::array<std::vector<Seen>, 2> hands; // by side, in slot order
+        std::array<std::vector<Seen>, 2> hands; // the person's, then the computer's; in slot order
         std::vector<Seen> deck;                 // bottom first
         std::array<int, 2> books{};
         Game::Side turn = Game::Side::player;
@@ -52,6 +52,7 @@ private:
         std::size_t transcriptLength = 0;
     };
 
+private:
     Table look() const;
     void checkCards(const Table& table, std::vector<std::string>& faults) const;
     void checkTurn(const Table& before, const Table& after, std::vector<std::string>& faults);

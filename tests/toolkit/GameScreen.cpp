@@ -1,5 +1,6 @@
 #include "tests/toolkit/GameScreen.h"
 
+#include "tests/support/ResultLine.h"
 #include "tests/support/ShownHand.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,5 @@ std::string heldRank(const PtyTerminal& terminal) {
 }
 
 std::string resultFor(const PtyTerminal& terminal) {
-    const int mine = std::stoi(terminal.text(37, 0, 2));
-    const int theirs = std::stoi(terminal.text(37, 8, 2));
-    std::string result = mine > theirs   ? "Player wins!"
-                         : mine < theirs ? "Computer wins!"
-                                         : "Tie game!";
-    result.resize(resultWidth, ' ');
-    return result;
+    return resultLine(std::stoi(terminal.text(37, 0, 2)), std::stoi(terminal.text(37, 8, 2)));
 }
