@@ -2,6 +2,7 @@
 // no game (the usage, the version, the mistakes) and leave the terminal alone, the numbered deal
 // that gives the same game on every run, and the window's title while a game runs.
 
+#include "tests/terminal/TerminalPrograms.h"
 #include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -23,23 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct Program {
-    const char* name;
-    const char* path;
-    bool quitCommand;
-};
-
-void PrintTo(const Program& program, std::ostream* out) {
-    *out << program.name;
-}
-
-const Program askcards{"askcards", ASKCARDS_PROGRAM, true};
-const Program noquit{"askcards-noquit", ASKCARDS_NOQUIT_PROGRAM, false};
-
-std::string testName(const Program& program) {
-    return program.quitCommand ? "askcards" : "noquit";
-}
 
 // The program with the arguments, each of its writes to standard output recorded in the log.
 PtyTerminal::Options optionsFor(const Program& program, const std::vector<std::string>& arguments,
@@ -63,7 +47,7 @@ std::string named(std::string text, const Program& program) {
     const std::string placeholder = "{name}";
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder))
-        text.replace(at, placeholder.size(), program.name);
+        text.replace(at, placeholder.size(), program.command);
     return text;
 }
 
@@ -185,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Answer,
                          ::testing::Combine(::testing::Values(askcards, noquit),
                                             ::testing::ValuesIn(answerCases)),
                          [](const auto& info) {
-                             return testName(std::get<0>(info.param)) + "_" +
+                             return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
 
@@ -242,7 +226,7 @@ TEST_P(Deal, TheSameNumberPlaysTheSameWholeGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Deal, ::testing::Values(askcards, noquit),
-                         [](const auto& info) { return testName(info.param); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 const std::string pushTitle = "\x1b[22;0t";
 const std::string popTitle = "\x1b[23;0t";
@@ -318,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::tuple(askcards, hangUp), std::tuple(noquit, endOfInput),
                       std::tuple(noquit, interrupt), std::tuple(noquit, termination)),
     [](const auto& info) {
-        return testName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
 // A suspension gives the title back with the rest of the terminal; continued, the game sets the

@@ -3,6 +3,7 @@
 // programs leave it.
 
 #include "tests/support/RankNames.h"
+#include "tests/terminal/TerminalPrograms.h"
 #include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
@@ -18,19 +19,6 @@
 namespace {
 
 constexpr int cellsOfFlush = 80 * 24;
-
-struct Program {
-    const char* name;
-    const char* path;
-    bool quitCommand;
-};
-
-void PrintTo(const Program& program, std::ostream* out) {
-    *out << program.name;
-}
-
-const Program askcards{"askcards", ASKCARDS_PROGRAM, true};
-const Program noquit{"noquit", ASKCARDS_NOQUIT_PROGRAM, false};
 
 PtyTerminal::Options optionsFor(const Program& program) {
     PtyTerminal::Options options;
