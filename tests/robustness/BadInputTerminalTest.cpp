@@ -22,21 +22,6 @@ using Milliseconds = PtyTerminal::Milliseconds;
 constexpr Milliseconds bulkInputBound{underSanitizer ? 30000 : 10000};
 constexpr int lastRow = 24;
 
-// Types the keys at the question that end a line asking for a rank held: the rank must be
-// played, so the hand changes or a message waits for a key; the stop that follows.
-Stop playAHeldRank(PtyTerminal& terminal, const std::string& keys) {
-    const std::vector<std::string> ranks = handRanks(terminal);
-    const std::size_t mark = terminal.bytesReceived();
-    terminal.send(keys);
-    const Stop next = waitForRest(terminal, mark, promptly);
-    EXPECT_NE(next, Stop::Timeout) << terminal.screenText();
-    if (next == Stop::Question) {
-        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
-                                              << terminal.screenText();
-    }
-    return next;
-}
-
 std::string repeated(const std::string& piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
@@ -294,7 +279,7 @@ TEST(TypeAhead, KeysLeftFromKeyWaitsDoNotJoinTheNextAnswer) {
         stop = waitForRest(terminal, mark, promptly);
     }
     ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
-    const Stop next = playAHeldRank(terminal, heldRank(terminal) + "\n");
+    const Stop next = playOn(terminal, Stop::Question, heldRank(terminal) + "\n");
     if (next != Stop::End && next != Stop::Timeout) {
         ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
     }
@@ -314,7 +299,7 @@ TEST(PartLine, EndOfFileKeyAfterARankKeepsTheRankOnItsLine) {
     EXPECT_EQ(terminal.text(atAnswer.x, messageRow, static_cast<int>(rank.size())), rank)
         << terminal.screenText();
     EXPECT_FALSE(terminal.hasExited());
-    const Stop next = playAHeldRank(terminal, "\n");
+    const Stop next = playOn(terminal, Stop::Question, "\n");
     EXPECT_NE(next, Stop::End) << terminal.screenText();
 }
 

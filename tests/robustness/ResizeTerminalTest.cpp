@@ -88,10 +88,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
                                     std::to_string(info.param.rows);
                          });
 
-std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
-    return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
-}
-
 class Resize : public ::testing::TestWithParam<Stop> {};
 
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
@@ -101,7 +97,6 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     const Stop at = GetParam();
     PtyTerminal terminal(game());
     ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
-    const std::vector<std::string> ranks = handRanks(terminal);
     // The table as the game drew it; the terminal's echo of typed text is not part of it.
     const std::vector<std::string> picture = tablePicture(terminal);
     const PtyTerminal::Position cursor = terminal.cursor();
@@ -128,19 +123,11 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     ::testing::Test::RecordProperty("bytesAfterWidening",
                                     static_cast<int>(terminal.bytesReceived() - mark));
 
-    const std::size_t played = terminal.bytesReceived();
     if (at == Stop::KeyWait) {
         EXPECT_TRUE(terminal.echoIsOff()) << "the key wait is over";
-        terminal.send("k");
-    } else {
-        terminal.send("\n");
     }
-    const Stop next = waitForRest(terminal, played, promptly);
-    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
-    if (at == Stop::Question && next == Stop::Question) {
-        EXPECT_NE(handRanks(terminal), ranks) << "the rank typed before was not played\n"
-                                              << terminal.screenText();
-    }
+    // The rank typed before the resizes is played by the line's end.
+    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : "\n"), Stop::Timeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),

@@ -114,23 +114,11 @@ int hangUpTerminalOf(pid_t pid) {
 #endif
 }
 
-std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
-    return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
-}
-
 // Plays one step from where the game stands: the key wait ends on a key, the question takes a
-// rank held. Some output must follow, and the game must then wait for the person again or end;
-// next is where.
+// rank held; next is where the game then stops.
 void expectPlayGoesOn(PtyTerminal& terminal, Stop at, Stop& next) {
-    const std::vector<std::string> ranks = handRanks(terminal);
-    const std::size_t mark = terminal.bytesReceived();
-    terminal.send(at == Stop::KeyWait ? std::string("k") : heldRank(terminal) + "\n");
-    next = waitForRest(terminal, mark, promptly);
-    ASSERT_NE(next, Stop::Timeout) << terminal.screenText();
-    if (at == Stop::Question && next == Stop::Question) {
-        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
-                                              << terminal.screenText();
-    }
+    next = playOn(terminal, at, at == Stop::KeyWait ? std::string("k") : heldRank(terminal) + "\n");
+    ASSERT_NE(next, Stop::Timeout);
 }
 
 // Started with signals ignored (by a shell's trap, or nohup), the game leaves them so.

@@ -88,6 +88,23 @@ bool heldInAWrite(pid_t pid) {
 
 } // namespace
 
+Stop playOn(PtyTerminal& terminal, Stop at, const std::string& keys) {
+    const std::vector<std::string> ranks = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(keys);
+    const Stop next = waitForRest(terminal, mark, promptly);
+    EXPECT_NE(next, Stop::Timeout) << terminal.screenText();
+    if (at == Stop::Question && next == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << "the rank asked for was not played\n"
+                                              << terminal.screenText();
+    }
+    return next;
+}
+
+std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
+    return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
+}
+
 bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
     constexpr int mostWords = 500;
     for (int words = 0; words < mostWords; ++words) {

@@ -5,6 +5,7 @@
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ Stop bringTo(PtyTerminal& terminal, Stop wanted, bool wordsThroughPipe = false);
 // Plays on from where the game stops to its end: a key at every key wait, the quit word at the
 // question; the last stop.
 Stop quitGame(PtyTerminal& terminal, Stop at, bool wordsThroughPipe = false);
+
+// Sends the keys at the stop the game is at, and expects play to go on: some output and a stop
+// after it, and at the question the rank the keys ask for played (the hand changes, or a message
+// waits for a key). The stop that follows; Timeout when none came.
+Stop playOn(PtyTerminal& terminal, Stop at, const std::string& keys);
+
+// A test case's name for the stop it is run at.
+std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info);
 
 // Feeds words that name no card through the pipe that is standard input, without taking in the
 // terminal's output, until the program is held in the middle of writing the table again: the
