@@ -7,6 +7,7 @@
 #include "screen/Console.h"
 #include "screen/ConsoleShared.h"
 #include "screen/ControlHandler.h" // and with it <windows.h>
+#include "screen/SizeNotice.h"
 #include "screen/WordReader.h"
 
 #include <array>
@@ -20,6 +21,9 @@ using namespace consoleshared;
 constexpr WORD foregroundBits = 0x0F;
 constexpr wchar_t endOfInputMark = 0x1A; // Ctrl-Z at the start of a line
 constexpr DWORD lineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+// Ctrl-C stays a signal, so that it ends the game from a key wait too; a new size of the
+// console's buffer comes as an event.
+constexpr DWORD keyModes = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
 
 bool isModifierKey(WORD virtualKey) {
     switch (virtualKey) {
@@ -77,6 +81,29 @@ void appendWideAsUtf8(std::string& out, const wchar_t* text, int length) {
     WideCharToMultiByte(CP_UTF8, 0, text, length, out.data() + start, size, nullptr, nullptr);
 }
 
+std::wstring wideFromUtf8(const std::string& text) {
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// The program's file name without its folder and its ".exe", as the notice names the program.
+std::string programName() {
+    std::array<wchar_t, MAX_PATH + 1> path{};
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), MAX_PATH);
+    std::wstring name(path.data(), length);
+    name.erase(0, name.find_last_of(L"\\/") + 1);
+    const std::size_t extension = name.size() > 4 ? name.size() - 4 : 0;
+    if (extension > 0 && lstrcmpiW(name.c_str() + extension, L".exe") == 0)
+        name.resize(extension);
+    std::string utf8;
+    appendWideAsUtf8(utf8, name.data(), static_cast<int>(name.size()));
+    return utf8;
+}
+
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -99,12 +126,23 @@ public:
     // stands.
     void followCursor();
     void giveBack(ControlHandler& handler);
+    // All that was sent, again over what the console shows, or the notice while the console's
+    // window is smaller than the table.
+    void showWhole(WORD attribute);
+    // The window may have a new size: it is cleared, and the table or the notice shown whole.
+    void resized(WORD attribute);
+    // The same, only when the window's size has indeed changed.
+    void followSize(WORD attribute);
 
 private:
+    void measure();
     void clearWindow();
     void sendCells();
+    void showNotice();
 
     HANDLE output;
+    int windowColumns = consoleColumns, windowRows = consoleRows;
+    bool fits = true;   // the window holds the whole table
     COORD origin{0, 0}; // where the grid's top left lies in the console buffer
     std::array<CHAR_INFO, consoleColumns * consoleRows> cells{};
     std::array<bool, consoleColumns * consoleRows> written{};
@@ -120,7 +158,22 @@ CellOutput::CellOutput(HANDLE output) : output(output) {
         cell.Char.UnicodeChar = L' ';
         cell.Attributes = defaultAttribute;
     }
+    measure();
     clearWindow();
+    if (!fits)
+        showNotice();
+}
+
+// A console whose size cannot be read is taken to be large enough.
+void CellOutput::measure() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info)) {
+        fits = true;
+        return;
+    }
+    windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
+    windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    fits = windowColumns >= consoleColumns && windowRows >= consoleRows;
 }
 
 // The grid starts at the top of the visible window, not of the buffer, so that it is seen when
@@ -140,7 +193,54 @@ void CellOutput::clearWindow() {
     FillConsoleOutputCharacterW(output, L' ', length, origin, &done);
     FillConsoleOutputAttribute(output, defaultAttribute, length, origin, &done);
     SetConsoleTextAttribute(output, defaultAttribute);
+    shownAttribute = defaultAttribute;
     SetConsoleCursorPosition(output, origin);
+}
+
+// Centred in the window, in the console's own colours, with the cursor after it, where what is
+// typed meanwhile is echoed.
+void CellOutput::showNotice() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info))
+        return;
+    COORD end = origin;
+    for (const NoticeLine& line : sizeNotice(programName(), windowColumns, windowRows)) {
+        const std::wstring text = wideFromUtf8(line.text);
+        const COORD at{static_cast<SHORT>(info.srWindow.Left + line.x),
+                       static_cast<SHORT>(info.srWindow.Top + line.y)};
+        DWORD done = 0;
+        WriteConsoleOutputCharacterW(output, text.data(), static_cast<DWORD>(text.size()), at,
+                                     &done);
+        end = COORD{static_cast<SHORT>(at.X + static_cast<SHORT>(done)), at.Y};
+    }
+    // A line as wide as the window leaves the cursor at the start of the next one.
+    if (end.X >= info.dwSize.X && end.Y + 1 < info.dwSize.Y)
+        end = COORD{0, static_cast<SHORT>(end.Y + 1)};
+    SetConsoleCursorPosition(output, end);
+}
+
+void CellOutput::showWhole(WORD attribute) {
+    if (!fits) {
+        showNotice();
+        return;
+    }
+    written.fill(true);
+    anyWritten = true;
+    cursorMoved = true;
+    send(attribute);
+}
+
+void CellOutput::resized(WORD attribute) {
+    measure();
+    clearWindow();
+    showWhole(attribute);
+}
+
+void CellOutput::followSize(WORD attribute) {
+    const int columns = windowColumns, rows = windowRows;
+    measure();
+    if (windowColumns != columns || windowRows != rows)
+        resized(attribute);
 }
 
 void CellOutput::moveTo(int x, int y) {
@@ -213,7 +313,10 @@ void CellOutput::sendCells() {
     anyWritten = false;
 }
 
+// While the notice is shown the cells are only kept, to be shown whole once the table fits.
 void CellOutput::send(WORD attribute) {
+    if (!fits)
+        return;
     if (anyWritten)
         sendCells();
     if (cursorMoved) {
@@ -262,6 +365,10 @@ public:
     void send(WORD attribute);
     void followCursor() {}
     void giveBack(ControlHandler& handler);
+    // A file has no size and shows nothing again.
+    void showWhole(WORD) {}
+    void resized(WORD) {}
+    void followSize(WORD) {}
 
 private:
     void endLine();
@@ -321,6 +428,7 @@ struct Console::State {
     bool inputIsConsole = false;
     WordReader words;
     bool atLineStart = true;
+    bool keyWaitSinceQuestion = false;
 
     HANDLE keyboard = nullptr;
     bool keyboardOpened = false;
@@ -330,6 +438,14 @@ struct Console::State {
     explicit State(HANDLE output);
 
     template <typename Action> void toOutput(Action&& action) { std::visit(action, shown); }
+    // Each with the console's lock held.
+    template <typename Action> void toShown(Action&& action) {
+        handler.whileOpen([this, &action] { toOutput(action); });
+    }
+    void showWhole();
+    void resized();
+    void followSize();
+    void awaitTyping();
     bool readInput(std::string& bytes);
     bool readConsoleLine(std::string& bytes);
     HANDLE keyboardHandle();
@@ -363,8 +479,43 @@ void Console::write(std::uint8_t character) {
 }
 
 void Console::sendPending() {
-    State& s = *state;
-    s.handler.whileOpen([&s] { s.toOutput([&s](auto& output) { output.send(s.attribute); }); });
+    const WORD attribute = state->attribute;
+    state->toShown([attribute](auto& output) { output.send(attribute); });
+}
+
+void Console::State::showWhole() {
+    const WORD now = attribute;
+    toShown([now](auto& output) { output.showWhole(now); });
+}
+
+void Console::State::resized() {
+    const WORD now = attribute;
+    toShown([now](auto& output) { output.resized(now); });
+}
+
+void Console::State::followSize() {
+    const WORD now = attribute;
+    toShown([now](auto& output) { output.followSize(now); });
+}
+
+// Until a key is typed: a new size of the console that comes first is followed at once. A line
+// read takes no other event, so one that comes while a line is typed waits until it ends.
+void Console::State::awaitTyping() {
+    for (;;) {
+        INPUT_RECORD event;
+        DWORD count = 0;
+        if (!PeekConsoleInputW(input, &event, 1, &count))
+            return;
+        if (count == 0) {
+            if (WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0)
+                return;
+            continue;
+        }
+        if (event.EventType != WINDOW_BUFFER_SIZE_EVENT)
+            return;
+        ReadConsoleInputW(input, &event, 1, &count);
+        resized();
+    }
 }
 
 void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
@@ -384,8 +535,9 @@ void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
 bool Console::State::readConsoleLine(std::string& bytes) {
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
-    if ((mode & lineModes) != lineModes)
-        changeKeyboardMode(input, mode | lineModes);
+    if ((mode & (lineModes | keyModes)) != (lineModes | keyModes))
+        changeKeyboardMode(input, mode | lineModes | keyModes);
+    awaitTyping();
     std::array<wchar_t, 1024> line;
     DWORD count = 0;
     if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) ||
@@ -394,6 +546,7 @@ bool Console::State::readConsoleLine(std::string& bytes) {
         return false;
     }
     handler.awaitEndIfClosing();
+    followSize();
     if (atLineStart && line[0] == endOfInputMark)
         return false;
     // A line longer than the buffer comes in several reads.
@@ -415,9 +568,27 @@ bool Console::State::readInput(std::string& bytes) {
 }
 
 std::string Console::readWord() {
-    sendPending();
     State& s = *state;
-    std::string word = s.words.next([&s](std::string& bytes) { return s.readInput(bytes); });
+    // Keys typed at the key waits and not used by them were never meant as this answer: they are
+    // dropped, and with them any new size, which is looked at afresh. What is typed once the
+    // question is shown counts.
+    if (s.inputIsConsole && s.keyWaitSinceQuestion) {
+        FlushConsoleInputBuffer(s.input);
+        s.followSize();
+    }
+    s.keyWaitSinceQuestion = false;
+    sendPending();
+    bool lineEnded = false;
+    std::string word = s.words.next([&s, &lineEnded](std::string& bytes) {
+        // A finished line with no word on it has left the cursor below the question, where the
+        // echo of the next one would scroll the table away: the table and the question come
+        // back first. Part of a line, longer than one read, is no such line.
+        if (s.inputIsConsole && lineEnded)
+            s.showWhole();
+        const bool more = s.readInput(bytes);
+        lineEnded = more && !bytes.empty() && bytes.back() == '\n';
+        return more;
+    });
     s.toOutput([](auto& output) { output.followCursor(); });
     return word;
 }
@@ -478,9 +649,9 @@ int Console::readKey() {
     DWORD mode = 0;
     if (!GetConsoleMode(keyboard, &mode))
         return unknown;
-    // Ctrl-C stays a signal, so that it ends the game from a key wait too.
-    if (!(mode & ENABLE_PROCESSED_INPUT))
-        s.changeKeyboardMode(keyboard, mode | ENABLE_PROCESSED_INPUT);
+    if ((mode & keyModes) != keyModes)
+        s.changeKeyboardMode(keyboard, mode | keyModes);
+    s.keyWaitSinceQuestion = true;
     for (;;) {
         INPUT_RECORD event;
         DWORD count = 0;
@@ -488,17 +659,15 @@ int Console::readKey() {
             s.handler.awaitEndIfClosing();
             return unknown;
         }
-        if (const int code = s.keyFromEvent(event); code != 0)
+        if (event.EventType == WINDOW_BUFFER_SIZE_EVENT)
+            s.resized();
+        else if (const int code = s.keyFromEvent(event); code != 0)
             return code;
     }
 }
 
 void Console::setTitle(const std::string& title) {
-    const int size = static_cast<int>(title.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, title.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, title.data(), size, wide.data(), static_cast<int>(wide.size()));
+    const std::wstring wide = wideFromUtf8(title);
     ControlHandler& handler = state->handler;
     handler.whileOpen([&handler, &wide] { handler.changeTitle(wide); });
 }

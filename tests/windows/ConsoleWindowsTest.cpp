@@ -3,11 +3,13 @@
 
 #include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/SizeNotice.h"
 #include "screen/WordReader.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -244,6 +246,141 @@ TEST_F(WindowsConsole, KeyWithoutCharacterEndsExactlyOneWait) {
     press({down(0, VK_DOWN, ENHANCED_KEY), up(0, VK_DOWN, ENHANCED_KEY), down(L'z', 'Z')});
     console.waitForKey();
     EXPECT_EQ(console.readKey(), 'z');
+}
+
+// The console's window made smaller or larger, as the user would, and the event that tells it.
+void resizeTo(SHORT columns, SHORT rows) {
+    const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    // The window always lies within the buffer.
+    if (columns < info.dwSize.X || rows < info.dwSize.Y) {
+        SetConsoleWindowInfo(consoleOutput(), TRUE, &window);
+        SetConsoleScreenBufferSize(consoleOutput(), COORD{columns, rows});
+    } else {
+        SetConsoleScreenBufferSize(consoleOutput(), COORD{columns, rows});
+        SetConsoleWindowInfo(consoleOutput(), TRUE, &window);
+    }
+    INPUT_RECORD event{};
+    event.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    event.Event.WindowBufferSizeEvent.dwSize = COORD{columns, rows};
+    press({event});
+}
+
+std::wstring wide(const std::string& utf8) {
+    std::wstring text(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// The notice stands where the shared layout puts it on a console of that size.
+void expectNotice(SHORT columns, SHORT rows) {
+    const std::vector<NoticeLine> lines = sizeNotice("consolewindows_tests", columns, rows);
+    ASSERT_FALSE(lines.empty());
+    for (const NoticeLine& line : lines) {
+        const std::wstring text = wide(line.text);
+        EXPECT_EQ(shownText(line.x, line.y, static_cast<int>(text.size())), text) << line.text;
+    }
+}
+
+class WindowsConsoleSize : public WindowsConsole {
+protected:
+    void SetUp() override {
+        WindowsConsole::SetUp();
+        original = bufferInfo();
+    }
+    void TearDown() override {
+        resizeTo(original.dwSize.X, original.dwSize.Y);
+        press({down(L'.', 0)});
+        console.readKey(); // takes the event, and with it the table back
+    }
+
+    CONSOLE_SCREEN_BUFFER_INFO original{};
+};
+
+TEST_F(WindowsConsoleSize, TooSmallShowsTheNoticeAndKeepsTheTableForWhenItFits) {
+    console.setCursor(0, 0);
+    writeText(console, "Table");
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
+    console.sendPending();
+
+    resizeTo(60, 20);
+    press({down(L'k', 'K')});
+    EXPECT_EQ(console.readKey(), 'k') << "the key wait goes on and the key counts";
+    expectNotice(60, 20);
+    EXPECT_EQ(shownText(0, 0, 5), L"     ") << "the table is not shown meanwhile";
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(shown(0, y).Attributes, 7) << "the notice is in the console's own colours";
+    // What is drawn meanwhile is kept, not shown.
+    console.setCursor(0, 1);
+    writeText(console, "Kept");
+    console.sendPending();
+    EXPECT_EQ(shownText(0, 1, 4), L"    ");
+
+    resizeTo(80, 30);
+    press({down(L'm', 'M')});
+    EXPECT_EQ(console.readKey(), 'm');
+    EXPECT_EQ(shownText(0, 0, 5), L"Table");
+    EXPECT_EQ(shownText(0, 1, 4), L"Kept");
+    EXPECT_EQ(shownText(0, 23, 3), L"Q? ");
+    EXPECT_EQ(shownText(0, 9, 60), std::wstring(60, L' ')) << "the notice is gone";
+}
+
+TEST_F(WindowsConsoleSize, ANewSizeAtTheQuestionIsFollowedAndTheTypedLineStillCounts) {
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
+    resizeTo(70, 25);
+    typeLine(L"K");
+    EXPECT_EQ(console.readWord(), "K");
+    expectNotice(70, 25);
+}
+
+// Keys typed at a key wait beyond the one that ends it are not the start of the next answer.
+TEST_F(WindowsConsole, TypeAheadFromAKeyWaitIsDroppedAtTheQuestion) {
+    press({down(L'k', 'K'), up(L'k', 'K'), down(L'z', 'Z'), up(L'z', 'Z'), down(L'z', 'Z')});
+    console.waitForKey();
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
+    // The answer is typed once the question is up: once the input holds nothing more.
+    std::thread typist([] {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        DWORD waiting = 1;
+        while (GetNumberOfConsoleInputEvents(consoleInput(), &waiting) && waiting != 0 &&
+               GetTickCount64() < deadline)
+            SwitchToThread();
+        typeLine(L"K");
+    });
+    EXPECT_EQ(console.readWord(), "K");
+    typist.join();
+    EXPECT_EQ(shownText(0, 23, 5), L"Q? K ");
+}
+
+// A finished line with no word brings the table and the question back, so that the next line is
+// echoed after the question again and no echo runs down the console.
+TEST_F(WindowsConsole, LineWithNoWordBringsThePictureBack) {
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
+    typeLine(L"  ");
+    typeLine(L"");
+    typeLine(L"K");
+    EXPECT_EQ(console.readWord(), "K");
+    EXPECT_EQ(shownText(0, 23, 5), L"Q? K ");
+    EXPECT_EQ(shownText(0, 24, 3), L"   ");
+    EXPECT_EQ(bufferInfo().dwCursorPosition.Y, 24) << "after the echo of the line with the word";
+}
+
+// A line longer than one read of the console comes in parts; only its end is the end of a line,
+// so the picture is not put back over its echo before then.
+TEST_F(WindowsConsole, PartOfALongLineIsNoLineWithoutAWord) {
+    console.setCursor(10, 24);
+    writeText(console, "M");
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
+    typeLine(std::wstring(1030, L' ') + L"K");
+    EXPECT_EQ(console.readWord(), "K");
+    EXPECT_EQ(shown(10, 24).Char.UnicodeChar, L' ') << "the echo of the blanks stays";
 }
 
 // Input ends for good here, so this comes last among the reading tests.

@@ -1,0 +1,54 @@
+#include "screen/SizeNotice.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr int tableColumns = 80, tableRows = 25;
+constexpr const char* times = "\xC3\x97"; // U+00D7 in UTF-8
+
+// Characters, not bytes: the bytes that continue a UTF-8 sequence take no column.
+int widthOf(const std::string& text) {
+    int width = 0;
+    for (const char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return width;
+}
+
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines(1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!lines.back().empty() && widthOf(lines.back()) + 1 + widthOf(word) > width)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string size(int columns, int rows) {
+    return std::to_string(columns) + " " + times + " " + std::to_string(rows);
+}
+
+int centred(int width, int within) {
+    return width < within ? (within - width) / 2 : 0;
+}
+
+} // namespace
+
+std::vector<NoticeLine> sizeNotice(const std::string& program, int columns, int rows) {
+    const std::string sentence = program + " needs a terminal of " + size(tableColumns, tableRows) +
+                                 "; this one is " + size(columns, rows) + ".";
+    const std::vector<std::string> texts = wrapped(sentence, columns);
+    const int top = centred(static_cast<int>(texts.size()), rows);
+    std::vector<NoticeLine> lines;
+    for (const std::string& text : texts)
+        lines.push_back(
+            {centred(widthOf(text), columns), top + static_cast<int>(lines.size()), text});
+    return lines;
+}
