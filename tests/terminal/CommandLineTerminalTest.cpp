@@ -3,9 +3,9 @@
 // that gives the same game on every run, and the window's title while a game runs.
 
 #include "tests/terminal/TerminalPrograms.h"
-#include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/WriteLog.h"
 
 #include <csignal>
 #include <cstddef>

@@ -4,10 +4,10 @@
 
 #include "tests/support/RankNames.h"
 #include "tests/terminal/TerminalPrograms.h"
-#include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/WriteLog.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,9 +4,9 @@
 #include "screen/CodePage437.h"
 #include "screen/Screen.h"
 #include "tests/terminal/DemoScreen.h"
-#include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/WriteLog.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

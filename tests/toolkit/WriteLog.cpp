@@ -1,4 +1,4 @@
-#include "tests/terminal/WriteLog.h"
+#include "tests/toolkit/WriteLog.h"
 
 #include <algorithm>
 #include <cstdio>
