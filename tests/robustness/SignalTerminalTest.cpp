@@ -134,9 +134,7 @@ TEST(SignalsIgnoredAtStart, StayIgnored) {
     if (next != Stop::End) {
         ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
     }
-    const auto status = terminal.waitForExit(promptly);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(*status);
+    expectExitedNormally(terminal);
 }
 
 // Whether the terminal takes no output now: a byte the terminal ignores cannot be written.

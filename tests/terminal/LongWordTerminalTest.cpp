@@ -1,6 +1,7 @@
 // A word of a hundred megabytes from a pipe: the program takes it in with its memory bounded,
 // asks again, and plays on.
 
+#include "tests/support/Sanitizers.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -19,13 +20,12 @@ constexpr long peakBoundKilobytes = 64 * 1024;
 
 PtyTerminal::Options underMemoryLimit() {
     PtyTerminal::Options options;
-#if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's runtime reserves far more address space than any limit would allow; the
     // peak measured below still bounds the program.
-    options.argv = {ASKCARDS_PROGRAM};
-#else
-    options.argv = {"/bin/sh", "-c", "ulimit -v 131072 && exec \"$0\"", ASKCARDS_PROGRAM};
-#endif
+    if (underSanitizer)
+        options.argv = {ASKCARDS_PROGRAM};
+    else
+        options.argv = {"/bin/sh", "-c", "ulimit -v 131072 && exec \"$0\"", ASKCARDS_PROGRAM};
     options.inputFromPipe = true;
     return options;
 }
