@@ -133,4 +133,31 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
 INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),
                          stopCaseName);
 
+// Play goes on while the terminal is too small: the rank typed there is played, and the terminal,
+// widened again, shows the table as it now stands.
+TEST(SmallTerminal, PlayGoesOnUnderTheNotice) {
+    PtyTerminal terminal(game());
+    ASSERT_EQ(waitForRest(terminal, 0), Stop::Question) << terminal.screenText();
+    const std::vector<std::string> ranks = handRanks(terminal);
+    const std::string rank = heldRank(terminal);
+    terminal.resize(60, tableRows);
+    ASSERT_TRUE(terminal.waitUntil([&] { return showsNotice(terminal); }, promptly))
+        << terminal.screenText();
+
+    ASSERT_TRUE(inputTaken(terminal.pid(), [&] { terminal.send(rank + "\n"); }));
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.resize(tableColumns, tableRows);
+    const Stop stop = waitForRest(terminal, mark, promptly);
+    expectTableLabels(terminal);
+    EXPECT_TRUE(lastRowBlank(terminal)) << terminal.screenText();
+    // The rank was asked for: the cards handed over are in the hand, or a message waits for a key.
+    if (stop == Stop::Question) {
+        EXPECT_NE(handRanks(terminal), ranks) << terminal.screenText();
+    } else {
+        ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
+        EXPECT_EQ(terminal.rowText(messageRow).find(question), std::string::npos)
+            << terminal.screenText();
+    }
+}
+
 } // namespace

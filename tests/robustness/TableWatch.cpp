@@ -119,6 +119,12 @@ bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
     return false;
 }
 
+bool inputTaken(pid_t program, const std::function<void()>& send) {
+    const long readBefore = bytesRead(program);
+    send();
+    return nextWait(program, readBefore, PtyTerminal::defaultTimeout) >= 0;
+}
+
 long millisecondsUntilExit(const PtyTerminal& terminal, PtyTerminal::Milliseconds timeout) {
     const auto start = Clock::now();
     if (!ExitWatch(terminal.pid()).ended(timeout))

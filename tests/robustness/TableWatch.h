@@ -5,6 +5,7 @@
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <cstddef>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info);
 // terminal's output, until the program is held in the middle of writing the table again: the
 // terminal can take no more. False when it never is.
 bool fillTheTerminal(PtyTerminal& terminal, pid_t program);
+
+// Sends the program input by the given means, and waits without taking in the terminal's output
+// until the program has read more than it had and waits again; false at the timeout.
+bool inputTaken(pid_t program, const std::function<void()>& send);
 
 // Waits for the program to end without taking in the terminal's output, so that a terminal that
 // is not read stays full; the milliseconds it took, or -1 at the timeout.
