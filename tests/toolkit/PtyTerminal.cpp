@@ -82,8 +82,9 @@ childEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) 
             entries.push_back(text);
     }
     for (const auto& [name, value] : settings) {
-        std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name + "="); });
-        entries.push_back(name + "=" + value);
+        const std::string prefix = name + "=";
+        std::erase_if(entries, [&prefix](const std::string& e) { return e.starts_with(prefix); });
+        entries.push_back(prefix + value);
     }
     return entries;
 }
