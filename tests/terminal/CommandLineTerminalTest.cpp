@@ -25,16 +25,6 @@
 
 namespace {
 
-// The program with the arguments, each of its writes to standard output recorded in the log.
-PtyTerminal::Options optionsFor(const Program& program, const std::vector<std::string>& arguments,
-                                const WriteLog& log) {
-    PtyTerminal::Options options;
-    options.argv = {program.path};
-    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-    options.environment = log.environment(ASKCARDS_WRITE_RECORDER);
-    return options;
-}
-
 std::string joined(const std::vector<std::string>& writes) {
     std::string all;
     for (const std::string& bytes : writes)

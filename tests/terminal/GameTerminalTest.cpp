@@ -20,19 +20,6 @@ namespace {
 
 constexpr int cellsOfFlush = 80 * 24;
 
-PtyTerminal::Options optionsFor(const Program& program) {
-    PtyTerminal::Options options;
-    options.argv = {program.path};
-    return options;
-}
-
-// The program with each of its writes to standard output recorded in the log.
-PtyTerminal::Options optionsFor(const Program& program, const WriteLog& log) {
-    PtyTerminal::Options options = optionsFor(program);
-    options.environment = log.environment(ASKCARDS_WRITE_RECORDER);
-    return options;
-}
-
 // The rank held most often, typed in lower case where it is a letter.
 std::string answerFor(const PtyTerminal& terminal) {
     std::string rank = heldRank(terminal);
@@ -118,7 +105,7 @@ TEST_P(GameOnTerminal, ShowsTheFirstTableTheQuestionAndTheTypedWord) {
 // The opening table reaches the terminal in one write, with the question.
 TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
     WriteLog log;
-    PtyTerminal terminal(optionsFor(GetParam(), log));
+    PtyTerminal terminal(optionsFor(GetParam(), {}, log));
     ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     expectOpeningTable(terminal);
     const std::vector<std::string> writes = log.writes();
@@ -135,7 +122,7 @@ TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
 // for the person comes after exactly one write of a whole flush.
 TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
     WriteLog log;
-    PtyTerminal terminal(optionsFor(GetParam(), log));
+    PtyTerminal terminal(optionsFor(GetParam(), {}, log));
 
     std::size_t mark = 0, largestWrite = 0;
     int stops = 0, questions = 0;
