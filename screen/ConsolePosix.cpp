@@ -165,11 +165,12 @@ int keyStartingWith(int fd, unsigned char first) {
 struct Console::State {
     int inputFd = STDIN_FILENO;
     int outputFd = STDOUT_FILENO;
-    TerminalEncoder pending;
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = defaultAttribute;
-    TerminalPicture picture;
-    std::uint16_t echoAttribute = defaultAttribute; // as the picture was last sent
+    // What the program has written, and what the terminal is known to show: only the difference
+    // is sent.
+    TerminalPicture wanted, shown;
+    std::vector<char> frameBytes = std::vector<char>(TerminalPicture::largestChange);
 
     // The terminal's size as last read, and whether the table fits in it.
     int columns = consoleColumns, rows = consoleRows;
@@ -190,6 +191,8 @@ struct Console::State {
     void wrapLine();
     int keyboard();
     void keepPicture();
+    TerminalPicture::Width width() const;
+    void noteTypedLines(int questionX, int questionY, int lines, bool plain, std::size_t longest);
 
     void readSize();
     std::string notice() const;
@@ -221,9 +224,8 @@ Console::Console(int inputFd, int outputFd) : state(new State) {
     terminal.titleLeft = 0;
     posixSignals::install();
     state->readSize();
-    // Start on a clean terminal; the table then paints over it row by row.
-    state->pending.clearTerminal();
-    state->repaintOwed = !state->fits;
+    // The first picture goes whole on a cleared terminal.
+    state->repaintOwed = true;
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
@@ -237,48 +239,44 @@ void Console::StateDeleter::operator()(State* gone) const {
 }
 
 void Console::setCursor(int x, int y) {
-    x = x < 0 ? 0 : x;
-    y = y < 0 ? 0 : y;
-    if (x == state->cursorX && y == state->cursorY)
-        return;
-    state->pending.moveTo(x, y);
-    state->cursorX = x;
-    state->cursorY = y;
+    state->cursorX = x < 0 ? 0 : x;
+    state->cursorY = y < 0 ? 0 : y;
 }
 
 void Console::setAttribute(std::uint16_t attribute) {
     state->attribute = attribute;
 }
 
-// The console wraps after column 79 whatever the terminal's width; a line break never scrolls
-// except below the last row, where the cursor is moved instead.
+// The console wraps after column 79 whatever the terminal's width; below the last row the line
+// starts again instead.
 void Console::State::wrapLine() {
     cursorX = 0;
-    ++cursorY;
-    if (cursorY < consoleRows) {
-        pending.lineBreak();
-    } else {
-        cursorY = consoleRows - 1;
-        pending.moveTo(0, cursorY);
-    }
+    if (cursorY < consoleRows - 1)
+        ++cursorY;
 }
 
+// Where the cursor is not known (after a read, before it is set), there is nowhere to write.
 void Console::write(std::uint8_t character) {
     State& s = *state;
+    if (s.cursorX == unknown || s.cursorY == unknown)
+        return;
     if (s.cursorX >= consoleColumns)
         s.wrapLine();
-    const char32_t glyph = codePage437Glyph(character);
-    s.pending.put(glyph, s.attribute);
-    if (s.cursorX != unknown) {
-        s.picture.put(s.cursorX, s.cursorY, glyph, s.attribute);
-        ++s.cursorX;
-    }
+    s.wanted.put(s.cursorX, s.cursorY, codePage437Glyph(character), s.attribute);
+    ++s.cursorX;
 }
 
+// Typed text is echoed where the cursor is left, in the colours in force.
 void Console::State::keepPicture() {
-    picture.placeCursor(cursorX, cursorY);
-    picture.setEchoAttribute(attribute);
-    echoAttribute = attribute;
+    wanted.placeCursor(cursorX, cursorY);
+    wanted.setEchoAttribute(attribute);
+}
+
+// Rows are erased to their end in a colour, and their cells shifted, only on a terminal whose
+// lines end where the picture's do.
+TerminalPicture::Width Console::State::width() const {
+    return columns == consoleColumns ? TerminalPicture::Width::exactlyThePicture
+                                     : TerminalPicture::Width::unknown;
 }
 
 // A terminal that tells no size is taken to be large enough.
@@ -302,14 +300,15 @@ std::string Console::State::notice() const {
     const std::vector<std::string> lines = wrapped(text, columns);
     const int lineCount = static_cast<int>(lines.size());
     const int top = rows > lineCount ? (rows - lineCount) / 2 : 0;
-    TerminalEncoder out;
+    std::string bytes(TerminalPicture::largestChange, '\0');
+    TerminalEncoder out(bytes.data(), bytes.size());
     out.clearTerminal();
-    std::string bytes = out.take();
     for (int i = 0; i < lineCount; ++i) {
         const int width = widthOf(lines[i]);
         out.moveTo(width < columns ? (columns - width) / 2 : 0, top + i);
-        bytes += out.take() + lines[i];
+        out.putText(lines[i], width);
     }
+    bytes.resize(out.bytes().size());
     return bytes;
 }
 
@@ -335,7 +334,7 @@ bool Console::State::sendFrame(const std::string& bytes) {
     return !frameCut;
 }
 
-// The whole picture, or the notice in its place, over whatever the terminal shows now.
+// The whole picture, or the notice in its place, on the terminal cleared of whatever it shows.
 void Console::State::showWhole() {
     posixSignals::Terminal& terminal = posixSignals::terminal();
     std::string frame;
@@ -346,31 +345,27 @@ void Console::State::showWhole() {
         terminal.titleShown = 1;
         terminal.titleLeft = 0;
     }
-    frame += fits ? picture.render() : notice();
+    frame += titleToSend;
+    titleToSend.clear();
+    keepPicture();
+    frame += fits ? wanted.paint(width()) : notice();
     repaintOwed = !sendFrame(frame);
+    if (fits && !repaintOwed)
+        shown = wanted;
+    else
+        shown.forget();
     // The picture leaves the pen in the colours that typed text is echoed in.
-    pending.take();
-    pending.forgetPen();
-    if (fits) {
-        pending.usePen(echoAttribute);
-        pending.take();
-    }
-    terminal.coloursChanged = pending.penIsDefault() ? 0 : 1;
+    terminal.coloursChanged = fits && attribute != defaultAttribute ? 1 : 0;
     terminal.midLine = 1;
 }
 
 void Console::sendPending() {
     State& s = *state;
-    if (s.pending.bytes().empty() && s.titleToSend.empty())
-        return;
-    s.keepPicture();
     posixSignals::Terminal& terminal = posixSignals::terminal();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
     if (s.titlePending)
         terminal.titleShown = 1;
     s.titlePending = false;
-    const std::string frame = s.titleToSend + s.pending.take();
-    s.titleToSend.clear();
     // Behind the shell, the game leaves the terminal alone until it is in front again.
     if (!inForeground(s.outputFd)) {
         s.repaintOwed = true;
@@ -383,8 +378,17 @@ void Console::sendPending() {
     // The picture is kept for when the terminal is large enough; the notice stays meanwhile.
     if (!s.fits)
         return;
+    s.keepPicture();
+    const std::size_t size = s.wanted.changesInto(s.shown, s.width(), s.frameBytes.data(),
+                                                  s.frameBytes.size());
+    if (size == 0 && s.titleToSend.empty())
+        return;
+    const std::string frame = s.titleToSend + std::string(s.frameBytes.data(), size);
+    s.titleToSend.clear();
     s.repaintOwed = !s.sendFrame(frame);
-    terminal.coloursChanged = s.pending.penIsDefault() ? 0 : 1;
+    if (!s.repaintOwed)
+        s.shown = s.wanted;
+    terminal.coloursChanged = s.attribute == defaultAttribute ? 0 : 1;
     terminal.midLine = s.cursorX == 0 ? 0 : 1;
 }
 
@@ -443,19 +447,49 @@ std::string Console::readWord() {
         ::tcflush(s.inputFd, TCIFLUSH);
     s.keyWaitSinceQuestion = false;
     sendPending();
+    const int questionX = s.cursorX, questionY = s.cursorY;
     // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
     s.cursorX = s.cursorY = unknown;
     bool lineEnded = false;
-    return s.words.next([&s, typed, &lineEnded](std::string& bytes) {
+    int lines = 0;
+    bool plain = true;
+    std::size_t longest = 0;
+    std::string word = s.words.next([&](std::string& bytes) {
         // A finished line with no word on it has left the cursor below the question, where the
         // echo of the next one would scroll the table away: the table and the question come back
         // first. A part of a line (sent by the end-of-file key) stays as it was typed.
         if (typed && lineEnded && inForeground(s.outputFd))
             s.showWhole();
+        const std::size_t before = bytes.size();
         const bool more = s.readInput(bytes);
         lineEnded = more && !bytes.empty() && bytes.back() == '\n';
+        ++lines;
+        std::size_t length = 0;
+        for (std::size_t i = before; i < bytes.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            plain = plain && ((c >= 0x20 && c < 0x7F) || c == '\n');
+            length += c == '\n' ? 0 : 1;
+        }
+        longest = length > longest ? length : longest;
         return more;
     });
+    if (typed)
+        s.noteTypedLines(questionX, questionY, lines, plain, longest);
+    return word;
+}
+
+// The echo of a typed line went over the question's row and moved the cursor to the next; a
+// line that was long, held characters that are not shown one cell each, or was not the only
+// one may have wrapped or scrolled the terminal, and the picture shown again went over all.
+void Console::State::noteTypedLines(int questionX, int questionY, int lines, bool plain,
+                                    std::size_t longest) {
+    const bool onTheRow = questionX != unknown && questionY != unknown &&
+                          questionY < consoleRows - 1 &&
+                          static_cast<std::size_t>(questionX) + longest < consoleColumns;
+    if (lines == 1 && plain && onTheRow)
+        shown.forgetRows(questionY, questionY + 1);
+    else
+        shown.forget();
 }
 
 int Console::State::keyboard() {
@@ -547,8 +581,19 @@ void Console::setTitle(const std::string& title) {
 }
 
 void Console::restore() {
+    State& s = *state;
+    // The colours and the line are put back below: of what is pending only the picture goes out.
+    s.attribute = s.shown.echo();
+    s.cursorX = s.shown.cursorColumn();
+    s.cursorY = s.shown.cursorRow();
     sendPending();
-    state->pending.forgetPen();
-    state->cursorX = 0;
     posixSignals::leaveTerminal(posixSignals::Output::Wait);
+    // The terminal's cursor is on a line of its own now, in the terminal's own colours: a later
+    // send has no cause to move it.
+    s.cursorX = s.cursorY = unknown;
+    s.attribute = defaultAttribute;
+    s.wanted.placeCursor(TerminalPicture::nowhere, TerminalPicture::nowhere);
+    s.wanted.setEchoAttribute(defaultAttribute);
+    s.shown = s.wanted;
+    s.repaintOwed = false;
 }

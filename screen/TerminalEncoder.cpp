@@ -1,13 +1,12 @@
 #include "screen/TerminalEncoder.h"
 
-#include "screen/CodePage437.h"
 #include "screen/ConsoleShared.h"
 
-#include <utility>
+#include <cstdint>
 
 namespace {
 
-constexpr const char* resetColours = "\x1b[0m";
+constexpr std::uint16_t defaultAttribute = consoleshared::defaultAttribute;
 
 // Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
 int ansiColour(unsigned nibble) {
@@ -24,46 +23,150 @@ int backgroundCode(unsigned nibble) {
 
 } // namespace
 
+TerminalEncoder TerminalEncoder::counting() const {
+    TerminalEncoder copy;
+    copy.x = x;
+    copy.y = y;
+    copy.foreground = foreground;
+    copy.background = background;
+    return copy;
+}
+
+void TerminalEncoder::assumeCursor(int atX, int atY) {
+    const bool known = atX >= 0 && atX <= pastTheEnd && atY >= 0 && atY < rows;
+    x = known ? atX : unknown;
+    y = known ? atY : unknown;
+}
+
+void TerminalEncoder::assumePen(std::uint16_t attribute) {
+    if (attribute == defaultAttribute) {
+        foreground = background = defaultColour;
+        return;
+    }
+    foreground = foregroundCode(attribute & 0xFu);
+    background = backgroundCode((attribute >> 4) & 0xFu);
+}
+
+void TerminalEncoder::assumeUnknownPen() {
+    foreground = background = unknownColour;
+}
+
 void TerminalEncoder::clearTerminal() {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    forgetPen();
+    append("\x1b[0m\x1b[H\x1b[2J");
+    foreground = background = defaultColour;
+    x = y = 0;
 }
 
-void TerminalEncoder::moveTo(int x, int y) {
-    out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-}
-
-void TerminalEncoder::lineBreak() {
-    out += "\r\n";
+void TerminalEncoder::moveTo(int toX, int toY) {
+    // Past the end can only be reached by a glyph in the last column, so it stands for that one.
+    if (toX == pastTheEnd && !(x == pastTheEnd && y == toY))
+        toX = columns - 1;
+    if (toX == x && toY == y)
+        return;
+    Way best = Way::absolute;
+    std::size_t shortest = SIZE_MAX;
+    for (Way way : {Way::absolute, Way::relative, Way::fromLineStart, Way::fromNextLineStart,
+                    Way::fromSecondLineStart}) {
+        if (!leads(way, toY))
+            continue;
+        TerminalEncoder trial = counting();
+        trial.go(way, toX, toY);
+        if (trial.size() < shortest) {
+            shortest = trial.size();
+            best = way;
+        }
+    }
+    go(best, toX, toY);
 }
 
 void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
     takeColours(attribute, !consoleshared::isBlank(glyph));
-    appendUtf8(out, glyph);
+    char utf8[3];
+    std::size_t size = 0;
+    if (glyph < 0x80) {
+        utf8[size++] = static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+        utf8[size++] = static_cast<char>(0xC0 | (glyph >> 6));
+        utf8[size++] = static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+        utf8[size++] = static_cast<char>(0xE0 | (glyph >> 12));
+        utf8[size++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        utf8[size++] = static_cast<char>(0x80 | (glyph & 0x3F));
+    }
+    append(std::string_view(utf8, size));
+    // A glyph past the end wraps on some terminals and not on others: nothing is known then.
+    if (x == pastTheEnd)
+        x = y = unknown;
+    else if (x != unknown)
+        ++x;
+}
+
+void TerminalEncoder::putText(std::string_view utf8, int cells) {
+    append(utf8);
+    if (x != unknown && x + cells <= pastTheEnd)
+        x += cells;
+    else
+        x = y = unknown;
 }
 
 void TerminalEncoder::usePen(std::uint16_t attribute) {
     takeColours(attribute, true);
 }
 
-void TerminalEncoder::forgetPen() {
-    foreground = background = defaultColour;
+void TerminalEncoder::eraseToEndOfLine(std::uint16_t attribute) {
+    takeColours(attribute, false);
+    append("\x1b[K");
+}
+
+void TerminalEncoder::insertCells(int count) {
+    appendSequence(count, '@');
+}
+
+void TerminalEncoder::deleteCells(int count) {
+    appendSequence(count, 'P');
 }
 
 bool TerminalEncoder::penIsDefault() const {
     return foreground == defaultColour && background == defaultColour;
 }
 
-std::string TerminalEncoder::take() {
-    return std::exchange(out, std::string());
+std::string_view TerminalEncoder::bytes() const {
+    if (buffer == nullptr)
+        return {};
+    return {buffer, length < capacity ? length : capacity};
+}
+
+void TerminalEncoder::append(std::string_view text) {
+    if (buffer != nullptr)
+        for (std::size_t i = 0; i < text.size() && length + i < capacity; ++i)
+            buffer[length + i] = text[i];
+    length += text.size();
+}
+
+void TerminalEncoder::appendNumber(int value) {
+    char digits[12];
+    std::size_t count = 0;
+    do {
+        digits[sizeof digits - ++count] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < sizeof digits);
+    append(std::string_view(digits + sizeof digits - count, count));
+}
+
+// A control sequence with a count, left out where it is 1, the sequence's own default.
+void TerminalEncoder::appendSequence(int count, char final) {
+    append("\x1b[");
+    if (count != 1)
+        appendNumber(count);
+    append(std::string_view(&final, 1));
 }
 
 // The foreground of a blank is not seen, so a blank never asks for a new one.
 void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
-    if (attribute == consoleshared::defaultAttribute) {
+    if (attribute == defaultAttribute) {
         if (!penIsDefault())
-            out += resetColours;
-        forgetPen();
+            append("\x1b[0m");
+        foreground = background = defaultColour;
         return;
     }
     const int wantedForeground = foregroundCode(attribute & 0xFu);
@@ -72,15 +175,85 @@ void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) 
     const bool newBackground = wantedBackground != background;
     if (!newForeground && !newBackground)
         return;
-    out += "\x1b[";
+    append("\x1b[");
     if (newForeground)
-        out += std::to_string(wantedForeground);
+        appendNumber(wantedForeground);
     if (newForeground && newBackground)
-        out += ";";
+        append(";");
     if (newBackground)
-        out += std::to_string(wantedBackground);
-    out += "m";
+        appendNumber(wantedBackground);
+    append("m");
     if (newForeground)
         foreground = wantedForeground;
     background = wantedBackground;
+}
+
+// A line feed below the last row would scroll, and a count from past the end has no column to
+// start from.
+bool TerminalEncoder::leads(Way way, int toY) const {
+    const bool known = x != unknown;
+    switch (way) {
+    case Way::absolute:
+        return true;
+    case Way::relative:
+        return known && x != pastTheEnd;
+    case Way::fromLineStart:
+        return known;
+    case Way::fromNextLineStart:
+        return known && toY == y + 1;
+    case Way::fromSecondLineStart:
+        return known && toY == y + 2;
+    }
+    return false;
+}
+
+void TerminalEncoder::go(Way way, int toX, int toY) {
+    switch (way) {
+    case Way::absolute:
+        append("\x1b[");
+        if (toY > 0 || toX > 0)
+            appendNumber(toY + 1);
+        if (toX > 0) {
+            append(";");
+            appendNumber(toX + 1);
+        }
+        append("H");
+        break;
+    case Way::relative:
+        verticalMove(y, toY);
+        horizontalMove(x, toX);
+        break;
+    case Way::fromLineStart:
+        append("\r");
+        verticalMove(y, toY);
+        horizontalMove(0, toX);
+        break;
+    case Way::fromNextLineStart:
+        append("\r\n");
+        horizontalMove(0, toX);
+        break;
+    case Way::fromSecondLineStart:
+        append("\r\n\r\n");
+        horizontalMove(0, toX);
+        break;
+    }
+    x = toX;
+    y = toY;
+}
+
+void TerminalEncoder::horizontalMove(int from, int to) {
+    if (to > from)
+        appendSequence(to - from, 'C');
+    else if (from - to <= 3)
+        for (int i = from; i > to; --i)
+            append("\b");
+    else
+        appendSequence(from - to, 'D');
+}
+
+void TerminalEncoder::verticalMove(int from, int to) {
+    if (to > from)
+        appendSequence(to - from, 'B');
+    else if (to < from)
+        appendSequence(from - to, 'A');
 }

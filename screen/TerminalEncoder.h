@@ -1,42 +1,88 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
-// The bytes that make an ANSI terminal show code page 437 cells: cursor moves, colour escapes
-// and the UTF-8 of each glyph. It keeps the colours the terminal's pen has, so that an escape is
-// sent only when the colours seen change. Pure: it only appends to its own buffer.
+// The bytes that make an ANSI terminal show code page 437 cells: cursor moves, colour escapes,
+// the erasing and shifting of a row's cells, and the UTF-8 of each glyph. It follows where the
+// terminal's cursor stands and which colours its pen has, so that every move is sent in its
+// shortest form and a colour escape only when the colours seen change.
+//
+// It writes into a buffer that its owner hands in and never allocates, so that a signal handler
+// may use it too; one made without a buffer only counts, to weigh one way of sending a change
+// against another. Only sequences that every terminal emulator knows are sent: cursor position
+// and relative moves, carriage return, line feed and backspace, erase to the end of the line,
+// insert and delete character, erase of the whole screen and colours.
 //
 // Attributes are console attribute words: bits 0 to 3 the foreground (blue, green, red,
 // bright), bits 4 to 7 the background in the same order; 7 is the terminal's own colours.
 class TerminalEncoder {
 public:
-    // The terminal's pen starts in its own colours.
+    static constexpr int columns = 80;
+    static constexpr int rows = 25;
+    static constexpr int unknown = -1;
+    // The cursor's column once a glyph went into the last one: the terminal either waits there
+    // to wrap or stands beyond the picture, so only an absolute move or a carriage return leads
+    // on from it.
+    static constexpr int pastTheEnd = columns;
+
+    // Counts the bytes without keeping them.
     TerminalEncoder() = default;
+    // Appends to buffer; bytes beyond capacity are dropped and the encoder says it overflowed.
+    TerminalEncoder(char* buffer, std::size_t capacity) : buffer(buffer), capacity(capacity) {}
+
+    // The same cursor and pen, counting from nothing.
+    TerminalEncoder counting() const;
+
+    // What the terminal is known to show before anything is sent: its cursor (unknown when it
+    // is not known) and the colours of its pen (unknown when not known).
+    void assumeCursor(int x, int y);
+    void assumePen(std::uint16_t attribute);
+    void assumeUnknownPen();
 
     // Blanks the whole terminal in its own colours, the cursor at the top left.
     void clearTerminal();
-    // Column x, row y, both 0-based.
+    // Column x (0 to 79, or pastTheEnd to stay there), row y (0 to 24).
     void moveTo(int x, int y);
-    // To column 0 of the next row.
-    void lineBreak();
-    // One glyph in the attribute's colours, at the cursor.
+    // One glyph in the attribute's colours at the cursor, which moves on by one column.
     void put(char32_t glyph, std::uint16_t attribute);
+    // Text already in UTF-8, as many cells wide, in the pen's colours as they are.
+    void putText(std::string_view utf8, int cells);
     // The pen takes both colours of the attribute, as typed text is echoed in them.
     void usePen(std::uint16_t attribute);
-    // The terminal's pen was put back to its own colours by someone else.
-    void forgetPen();
-    bool penIsDefault() const;
+    // Blanks from the cursor to the end of its line in the attribute's background.
+    void eraseToEndOfLine(std::uint16_t attribute);
+    // Shifts the cells from the cursor on by count columns, to the right (blanks come in at the
+    // cursor) or to the left (those at the cursor go, blanks come in at the line's end).
+    void insertCells(int count);
+    void deleteCells(int count);
 
-    const std::string& bytes() const { return out; }
-    // Hands over what was encoded so far and starts afresh, the pen as it is.
-    std::string take();
+    int cursorX() const { return x; }
+    int cursorY() const { return y; }
+    bool penIsDefault() const;
+    std::size_t size() const { return length; }
+    std::string_view bytes() const;
+    bool overflowed() const { return length > capacity && buffer != nullptr; }
 
 private:
-    static constexpr int defaultColour = -1;
+    static constexpr int defaultColour = -1, unknownColour = -2;
 
+    // The ways from one cell to another; moveTo sends the shortest that leads there.
+    enum class Way { absolute, relative, fromLineStart, fromNextLineStart, fromSecondLineStart };
+
+    void append(std::string_view text);
+    void appendNumber(int value);
+    void appendSequence(int count, char final);
     void takeColours(std::uint16_t attribute, bool foregroundSeen);
+    bool leads(Way way, int toY) const;
+    void go(Way way, int toX, int toY);
+    void horizontalMove(int from, int to);
+    void verticalMove(int from, int to);
 
-    std::string out;
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::size_t length = 0;
+    int x = unknown, y = unknown;
     int foreground = defaultColour, background = defaultColour;
 };

@@ -1,31 +1,278 @@
 #include "screen/TerminalPicture.h"
 
+#include "screen/ConsoleShared.h"
 #include "screen/TerminalEncoder.h"
+
+namespace {
+
+using Cell = TerminalPicture::Cell;
+using Width = TerminalPicture::Width;
+constexpr int columns = TerminalPicture::columns;
+using Row = std::array<Cell, columns>;
+
+// A hand gains or loses at most a few cards at a time, three columns each.
+constexpr int widestShift = 24;
+// Below this many changed cells a shift cannot pay for itself.
+constexpr int fewestCellsForAShift = 4;
+// A move never takes more bytes than this, so rewriting a longer run of cells never pays.
+constexpr int longestRewrittenRun = 8;
+
+// What the row of the terminal shows before the row is sent, cell by cell; a cell that is not
+// known is sent whatever it should show.
+struct Target {
+    Row cells;
+    std::array<bool, columns> known;
+};
+
+int backgroundOf(std::uint16_t attribute) {
+    return attribute == consoleshared::defaultAttribute ? -1 : (attribute >> 4) & 0xF;
+}
+
+bool isDefaultBlank(const Cell& cell) {
+    return consoleshared::isBlank(cell.glyph) && backgroundOf(cell.attribute) == -1;
+}
+
+// A blank shows only its background.
+bool looksSame(const Cell& a, const Cell& b) {
+    if (a.glyph != b.glyph)
+        return false;
+    return a.attribute == b.attribute || (consoleshared::isBlank(a.glyph) &&
+                                          backgroundOf(a.attribute) == backgroundOf(b.attribute));
+}
+
+bool needs(const Row& want, const Target& target, int x) {
+    return !target.known[x] || !looksSame(want[x], target.cells[x]);
+}
+
+void put(TerminalEncoder& out, const Cell& cell) {
+    out.put(cell.glyph, cell.attribute);
+}
+
+// Whether rewriting the cells from the cursor up to x costs no more than moving over them.
+bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
+    const int from = out.cursorX();
+    if (out.cursorY() != y || from == TerminalEncoder::unknown || from >= x ||
+        x - from > longestRewrittenRun)
+        return false;
+    TerminalEncoder moving = out.counting();
+    moving.moveTo(x, y);
+    put(moving, want[x]);
+    TerminalEncoder rewriting = out.counting();
+    for (int k = from; k <= x; ++k)
+        put(rewriting, want[k]);
+    return rewriting.size() <= moving.size();
+}
+
+// The cells from..to-1 that differ, left to right.
+void sendCells(TerminalEncoder& out, int y, const Row& want, const Target& target, int from,
+               int to) {
+    for (int x = from; x < to; ++x) {
+        if (!needs(want, target, x))
+            continue;
+        if (out.cursorY() != y || out.cursorX() != x) {
+            if (rewritingPays(out, want, x, y))
+                for (int k = out.cursorX(); k < x; ++k)
+                    put(out, want[k]);
+            else
+                out.moveTo(x, y);
+        }
+        put(out, want[x]);
+    }
+}
+
+// Where the row's blank tail begins: blanks of one background up to the last column.
+int blankTail(const Row& want) {
+    int tail = columns;
+    while (tail > 0 && consoleshared::isBlank(want[tail - 1].glyph) &&
+           backgroundOf(want[tail - 1].attribute) == backgroundOf(want[columns - 1].attribute))
+        --tail;
+    return tail;
+}
+
+// The row's differing cells, its blank tail erased where that is shorter.
+void sendRowOver(TerminalEncoder& out, int y, const Row& want, const Target& target, Width width) {
+    const int tail = blankTail(want);
+    int first = tail;
+    while (first < columns && !needs(want, target, first))
+        ++first;
+    const std::uint16_t tailAttribute = want[columns - 1].attribute;
+    const bool mayErase =
+        first < columns && (width == Width::exactlyThePicture || backgroundOf(tailAttribute) == -1);
+    sendCells(out, y, want, target, 0, mayErase ? first : columns);
+    if (!mayErase)
+        return;
+    TerminalEncoder erasing = out.counting();
+    erasing.moveTo(first, y);
+    erasing.eraseToEndOfLine(tailAttribute);
+    TerminalEncoder writing = out.counting();
+    sendCells(writing, y, want, target, first, columns);
+    if (writing.size() < erasing.size()) {
+        sendCells(out, y, want, target, first, columns);
+    } else {
+        out.moveTo(first, y);
+        out.eraseToEndOfLine(tailAttribute);
+    }
+}
+
+// Cells shifted right (insert) or left by count from column at, as insert and delete character
+// leave them: the cells that come in are blanks of a colour that is not counted on.
+struct Shift {
+    int at = 0;
+    int count = 0; // > 0 inserts, < 0 deletes
+    int changed = columns + 1;
+};
+
+Target shifted(const Row& shown, const Shift& shift) {
+    Target target{shown, {}};
+    target.known.fill(true);
+    const int n = shift.count > 0 ? shift.count : -shift.count;
+    for (int x = shift.at; x < columns; ++x) {
+        const int from = shift.count > 0 ? x - n : x + n;
+        const bool comesIn = shift.count > 0 ? from < shift.at : from >= columns;
+        target.known[x] = !comesIn;
+        if (!comesIn)
+            target.cells[x] = shown[from];
+    }
+    return target;
+}
+
+// The shift of the row's cells from its first changed column after which the fewest cells
+// differ; only shifts that bring a cell into place there are weighed. An insert pushes cells past
+// the last column, and a delete brings in blanks of the pen's colour at the end of the terminal's
+// line: beyond the picture, unless the line ends with it, only blanks of the terminal's own
+// colours may be pushed out, and nothing may be brought in.
+Shift bestShift(const Row& want, const Row& shown, int at, Width width) {
+    Shift best;
+    for (int n = 1; n <= widestShift && at + n < columns; ++n) {
+        if (looksSame(want[at + n], shown[at])) {
+            bool pushedOutUnseen = true;
+            for (int x = columns - n; x < columns && width != Width::exactlyThePicture; ++x)
+                pushedOutUnseen = pushedOutUnseen && isDefaultBlank(shown[x]);
+            int changed = n;
+            for (int x = at + n; x < columns && changed < best.changed; ++x)
+                changed += looksSame(want[x], shown[x - n]) ? 0 : 1;
+            if (pushedOutUnseen && changed < best.changed)
+                best = {at, n, changed};
+        }
+        if (width == Width::exactlyThePicture && looksSame(want[at], shown[at + n])) {
+            int changed = n;
+            for (int x = at; x + n < columns && changed < best.changed; ++x)
+                changed += looksSame(want[x], shown[x + n]) ? 0 : 1;
+            if (changed < best.changed)
+                best = {at, -n, changed};
+        }
+    }
+    return best;
+}
+
+void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
+             Width width) {
+    if (known && want == shown)
+        return;
+    Target plain{shown, {}};
+    plain.known.fill(known);
+    int changed = 0, first = columns;
+    for (int x = 0; x < columns; ++x) {
+        if (needs(want, plain, x)) {
+            ++changed;
+            first = first < x ? first : x;
+        }
+    }
+    const Shift shift =
+        known && changed >= fewestCellsForAShift ? bestShift(want, shown, first, width) : Shift{};
+    if (shift.changed >= changed) {
+        sendRowOver(out, y, want, plain, width);
+        return;
+    }
+    const Target afterShift = shifted(shown, shift);
+    auto shiftAndSend = [&](TerminalEncoder& to) {
+        to.moveTo(shift.at, y);
+        if (shift.count > 0)
+            to.insertCells(shift.count);
+        else
+            to.deleteCells(-shift.count);
+        sendRowOver(to, y, want, afterShift, width);
+    };
+    TerminalEncoder unshifted = out.counting();
+    sendRowOver(unshifted, y, want, plain, width);
+    TerminalEncoder shifting = out.counting();
+    shiftAndSend(shifting);
+    if (shifting.size() < unshifted.size())
+        shiftAndSend(out);
+    else
+        sendRowOver(out, y, want, plain, width);
+}
+
+} // namespace
 
 void TerminalPicture::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
     if (x < 0 || x >= columns || y < 0 || y >= rows)
         return;
     cells[y][x] = {glyph, attribute};
-    touched[y] = true;
 }
 
 void TerminalPicture::placeCursor(int x, int y) {
-    cursorX = x;
-    cursorY = y;
+    const bool inside = x >= 0 && x <= columns && y >= 0 && y < rows;
+    cursorX = inside ? x : nowhere;
+    cursorY = inside ? y : nowhere;
 }
 
-std::string TerminalPicture::render() const {
-    TerminalEncoder encoder;
-    encoder.clearTerminal();
-    for (int y = 0; y < rows; ++y) {
-        if (!touched[y])
-            continue;
-        encoder.moveTo(0, y);
-        for (const Cell& cell : cells[y])
-            encoder.put(cell.glyph, cell.attribute);
-    }
-    if (cursorX != nowhere && cursorY != nowhere)
-        encoder.moveTo(cursorX < columns ? cursorX : columns - 1, cursorY);
-    encoder.usePen(echoAttribute);
-    return encoder.take();
+void TerminalPicture::setEchoAttribute(std::uint16_t attribute) {
+    echoAttribute = attribute;
+}
+
+void TerminalPicture::forget() {
+    rowKnown.fill(false);
+    cursorKnown = penKnown = false;
+}
+
+void TerminalPicture::forgetRows(int first, int last) {
+    for (int y = first < 0 ? 0 : first; y <= last && y < rows; ++y)
+        rowKnown[y] = false;
+    cursorKnown = false;
+}
+
+std::string TerminalPicture::changesFrom(const TerminalPicture& shown, Width width) const {
+    std::string bytes(largestChange, '\0');
+    bytes.resize(changesInto(shown, width, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width width, char* buffer,
+                                         std::size_t capacity) const {
+    TerminalEncoder out(buffer, capacity);
+    if (shown.cursorKnown)
+        out.assumeCursor(shown.cursorX, shown.cursorY);
+    if (shown.penKnown)
+        out.assumePen(shown.echoAttribute);
+    else
+        out.assumeUnknownPen();
+    for (int y = 0; y < rows; ++y)
+        sendRow(out, y, cells[y], shown.cells[y], shown.rowKnown[y], width);
+    finish(out);
+    return out.bytes().size();
+}
+
+std::string TerminalPicture::paint(Width width) const {
+    std::string bytes(largestChange, '\0');
+    bytes.resize(paintInto(width, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {
+    TerminalEncoder out(buffer, capacity);
+    out.clearTerminal();
+    Target cleared{};
+    cleared.known.fill(true);
+    for (int y = 0; y < rows; ++y)
+        sendRowOver(out, y, cells[y], cleared, width);
+    finish(out);
+    return out.bytes().size();
+}
+
+// The cursor where typed text is to appear, in the colours it is to take.
+void TerminalPicture::finish(TerminalEncoder& out) const {
+    if (cursorX != nowhere)
+        out.moveTo(cursorX, cursorY);
+    out.usePen(echoAttribute);
 }

@@ -1,17 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+class TerminalEncoder;
+
 // What a terminal of 80 x 25 cells shows, cell by cell, with the cursor and the colours that
-// typed text is echoed in, and the bytes that paint it whole on a terminal of unknown contents.
-// Pure: nothing here touches a terminal.
+// typed text is echoed in; and the bytes that turn one picture into another, sending only the
+// cells that differ. Pure: nothing here touches a terminal.
+//
+// A picture of what the terminal shows may have rows whose contents are not known (the echo of
+// a typed line went over them, say), and an unknown cursor and pen: those are sent afresh.
 class TerminalPicture {
 public:
     static constexpr int columns = 80;
     static constexpr int rows = 25;
     static constexpr int nowhere = -1;
+    // No change or painting takes more bytes than this.
+    static constexpr std::size_t largestChange = 1 << 16;
 
     struct Cell {
         char32_t glyph = U' ';
@@ -20,22 +28,53 @@ public:
         bool operator==(const Cell&) const = default;
     };
 
+    // How far the terminal's lines reach. Only where a line ends with the picture's last column
+    // can a row be erased to its end in a colour or its cells be shifted right: elsewhere that
+    // would show beyond the picture.
+    enum class Width { unknown, exactlyThePicture };
+
     // Cells outside the picture are dropped.
     void put(int x, int y, char32_t glyph, std::uint16_t attribute);
     const Cell& cell(int x, int y) const { return cells[y][x]; }
 
-    // Where the cursor is left, nowhere when that is not known; x may be columns, past the end of
-    // the row.
+    // Where the cursor is left: x up to columns, just past the last one; nowhere when unknown.
     void placeCursor(int x, int y);
-    void setEchoAttribute(std::uint16_t attribute) { echoAttribute = attribute; }
+    void setEchoAttribute(std::uint16_t attribute);
+    int cursorColumn() const { return cursorX; }
+    int cursorRow() const { return cursorY; }
+    std::uint16_t echo() const { return echoAttribute; }
 
-    // The terminal cleared, then every row that was ever written to, then the cursor and the
-    // echo's colours.
-    std::string render() const;
+    // The terminal's contents are not known: all of them, or rows first to last and the cursor.
+    void forget();
+    void forgetRows(int first, int last);
+
+    // The bytes that turn a terminal showing `shown` into this picture; none when it already does.
+    std::string changesFrom(const TerminalPicture& shown, Width width) const;
+    std::size_t changesInto(const TerminalPicture& shown, Width width, char* buffer,
+                            std::size_t capacity) const;
+
+    // The terminal cleared, then this picture painted on it. paintInto neither allocates nor
+    // takes a lock, so a signal handler may call it; it writes at most capacity bytes and
+    // returns how many.
+    std::string paint(Width width) const;
+    std::size_t paintInto(Width width, char* buffer, std::size_t capacity) const;
 
 private:
-    std::array<std::array<Cell, columns>, rows> cells{};
-    std::array<bool, rows> touched{};
+    using Row = std::array<Cell, columns>;
+
+    void finish(TerminalEncoder& out) const;
+
+    std::array<Row, rows> cells{};
     int cursorX = nowhere, cursorY = nowhere;
     std::uint16_t echoAttribute = 7;
+    // What is known of the terminal that shows this picture; a forgotten picture keeps its
+    // cells, cursor and colours all the same, to be painted whole.
+    std::array<bool, rows> rowKnown = allRows(true);
+    bool cursorKnown = true, penKnown = true;
+
+    static constexpr std::array<bool, rows> allRows(bool value) {
+        std::array<bool, rows> all{};
+        all.fill(value);
+        return all;
+    }
 };

@@ -105,9 +105,13 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     const std::vector<std::string> ranks = handRanks(terminal);
 
     const std::string bytes = c.bytes(terminal.initialModes());
-    std::size_t mark = terminal.bytesReceived();
+    // Words from a pipe are not echoed: the same question over the same table sends nothing, so
+    // the stop is known by the pipe read to its end.
+    std::size_t mark = c.throughPipe ? 0 : terminal.bytesReceived();
     const auto start = Clock::now();
     typeWords(terminal, bytes, c.throughPipe);
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.inputPending() == 0; }, c.bound))
+        << terminal.inputPending() << " bytes not read";
     if (c.holdsAWord) {
         const Stop stop = waitForRest(terminal, mark, c.bound + restTime);
         const long elapsed = millisecondsSince(start) - restTime.count();

@@ -110,7 +110,8 @@ TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
     expectOpeningTable(terminal);
     const std::vector<std::string> writes = log.writes();
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(WriteLog::printedCharacters(writes[0]),
+    // Every cell at most once; the blank ends of rows may be erased rather than written.
+    EXPECT_LE(WriteLog::printedCharacters(writes[0]),
               cellsOfFlush + static_cast<int>(question.size()) + 1);
     EXPECT_LE(writes[0].size(), 3300u);
     ::testing::Test::RecordProperty("firstWriteBytes", static_cast<int>(writes[0].size()));
@@ -119,12 +120,13 @@ TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
 }
 
 // Asks for ranks it holds and presses a key at every message until the game ends; every stop
-// for the person comes after exactly one write of a whole flush.
+// for the person comes after exactly one write, of no more than the cells of a flush, with the
+// table's labels in their places and the row below the message blank.
 TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
     WriteLog log;
     PtyTerminal terminal(optionsFor(GetParam(), {}, log));
 
-    std::size_t mark = 0, largestWrite = 0;
+    std::size_t mark = 0, largestWrite = 0, bytes = 0;
     int stops = 0, questions = 0;
     for (;;) {
         const Stop stop = waitForStop(terminal, mark);
@@ -136,8 +138,13 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
         const std::vector<std::string> writes = log.writes();
         ASSERT_EQ(writes.size(), static_cast<std::size_t>(stops)) << terminal.screenText();
         const int cells = cellsOfFlush + (stop == Stop::Question ? 37 : 0);
-        ASSERT_EQ(WriteLog::printedCharacters(writes.back()), cells) << "stop " << stops;
+        ASSERT_LE(WriteLog::printedCharacters(writes.back()), cells) << "stop " << stops;
+        ASSERT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << terminal.screenText();
+        ASSERT_EQ(terminal.text(0, 8, 16), "Computer's Hand:") << terminal.screenText();
+        ASSERT_EQ(terminal.text(0, 19, 16), "Remaining Cards:") << terminal.screenText();
+        ASSERT_EQ(terminal.rowText(messageRow + 1), std::string(80, ' ')) << terminal.screenText();
         largestWrite = std::max(largestWrite, writes.back().size());
+        bytes += writes.back().size();
 
         mark = terminal.bytesReceived();
         if (stop == Stop::KeyWait) {
@@ -155,6 +162,7 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
         << terminal.screenText();
     ::testing::Test::RecordProperty("stops", stops);
     ::testing::Test::RecordProperty("largestWriteBytes", static_cast<int>(largestWrite));
+    ::testing::Test::RecordProperty("bytes", static_cast<int>(bytes));
     expectTerminalGivenBack(terminal);
 }
 

@@ -64,7 +64,8 @@ void expectShownAsCells(const PtyTerminal& terminal, const Screen& screen) {
             const char32_t glyph = codePage437Glyph(cell.character);
             const PtyTerminal::Cell shown = terminal.cell(x, y);
             const bool blank = glyph == U' ';
-            bool right = blank ? shown.character == U' ' : shown.character == glyph;
+            // An erased cell shows as a blank too.
+            bool right = blank ? shown.isBlank() : shown.character == glyph;
             right = right && shown.background.isIndex(paletteIndex((attribute >> 4) & 0xFu));
             if (!blank)
                 right = right && shown.foreground.isIndex(paletteIndex(attribute & 0xFu));
@@ -151,21 +152,24 @@ TEST(DemoWrites, EachFlushReachesTheTerminalInOneWrite) {
         const std::vector<std::string> writes = log.writes();
         ASSERT_EQ(writes.size(), static_cast<std::size_t>(waitsEnded + 1))
             << "one write for each flush, before the key wait";
-        EXPECT_EQ(WriteLog::printedCharacters(writes.back()), fullFlush);
+        // The first flush paints the picture; a later one sends only the counter that changed.
+        if (waitsEnded == 0)
+            EXPECT_LE(WriteLog::printedCharacters(writes.back()), fullFlush);
+        else
+            EXPECT_EQ(WriteLog::printedCharacters(writes.back()), 1);
         EXPECT_TRUE(writes.back().ends_with(counterText(waitsEnded)));
-        if (waitsEnded == 0) {
-            Screen expected;
-            demoScreen::paint(expected, 0);
-            expectShownAsCells(terminal, expected);
+        Screen expected;
+        demoScreen::paint(expected, waitsEnded);
+        expectShownAsCells(terminal, expected);
+        if (waitsEnded == 0)
             ::testing::Test::RecordProperty("firstWriteBytes", static_cast<int>(writes[0].size()));
-        }
         terminal.send("k");
     }
     expectExitedNormally(terminal);
     const std::vector<std::string> writes = log.writes();
     ASSERT_GT(writes.size(), static_cast<std::size_t>(demoScreen::keyWaits));
-    // The last picture goes out whole; whatever follows it at exit prints nothing.
-    EXPECT_EQ(WriteLog::printedCharacters(writes[demoScreen::keyWaits]), fullFlush);
+    // The last picture changes only the counter; whatever follows it at exit prints nothing.
+    EXPECT_EQ(WriteLog::printedCharacters(writes[demoScreen::keyWaits]), 1);
     for (std::size_t i = demoScreen::keyWaits + 1; i < writes.size(); ++i)
         EXPECT_EQ(WriteLog::printedCharacters(writes[i]), 0) << "write " << i;
 }

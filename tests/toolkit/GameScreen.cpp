@@ -67,8 +67,10 @@ std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
         std::string row;
         for (int x = 0; x < terminal.columns(); ++x) {
             const PtyTerminal::Cell cell = terminal.cell(x, y);
-            row += (cell.character == 0 ? std::string(" ") : cell.text) + "/" +
-                   colourName(cell.foreground) + "/" + colourName(cell.background) + " ";
+            // The foreground of a blank is not seen, so it is not told.
+            row += cell.isBlank() ? " /-/" + colourName(cell.background) + " "
+                                  : cell.text + "/" + colourName(cell.foreground) + "/" +
+                                        colourName(cell.background) + " ";
         }
         rows.push_back(row);
     }

@@ -322,6 +322,13 @@ void PtyTerminal::writeInput(std::string_view bytes) {
     writeAllTo(inputPipe, bytes);
 }
 
+std::size_t PtyTerminal::inputPending() const {
+    int pending = 0;
+    if (inputPipe < 0 || ::ioctl(inputPipe, FIONREAD, &pending) != 0)
+        return 0;
+    return static_cast<std::size_t>(pending);
+}
+
 void PtyTerminal::closeInput() {
     if (inputPipe >= 0)
         ::close(inputPipe);

@@ -1,4 +1,5 @@
-// A repaint of the opening table must reach the terminal in one write of at most 3,300 bytes.
+// The opening table must reach a cleared terminal in one write of at most 3,300 bytes, and the
+// same table painted again sends nothing.
 
 #include "cards/CardPile.h"
 #include "game/Game.h"
@@ -67,7 +68,6 @@ TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
     ASSERT_EQ(game.player().hand().cardCount(), 7);
     ASSERT_EQ(game.computer().hand().cardCount(), 7);
     ASSERT_EQ(game.deck().cardCount(), 38);
-    // The first repaint starts from the terminal's own colours, the second from the table's.
     for (int repaint = 0; repaint < 2; ++repaint) {
         game.screen().clear();
         game.drawTable();
@@ -76,13 +76,11 @@ TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
     }
     const std::vector<std::string> writes = output.take();
     ::close(input);
-    ASSERT_EQ(writes.size(), 2u);
-    for (const std::string& repaint : writes) {
-        EXPECT_LE(repaint.size(), repaintBudget);
-        EXPECT_NE(repaint.find("Player's Hand:"), std::string::npos);
-        EXPECT_NE(repaint.find("Remaining Cards:"), std::string::npos);
-    }
-    RecordProperty("bytes", static_cast<int>(writes[1].size()));
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_LE(writes[0].size(), repaintBudget);
+    EXPECT_NE(writes[0].find("Player's Hand:"), std::string::npos);
+    EXPECT_NE(writes[0].find("Remaining Cards:"), std::string::npos);
+    RecordProperty("bytes", static_cast<int>(writes[0].size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,

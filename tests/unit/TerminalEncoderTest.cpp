@@ -4,6 +4,7 @@
 
 #include "screen/CodePage437.h"
 
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -12,6 +13,14 @@
 #include <vector>
 
 namespace {
+
+// An encoder with room for all that a test sends.
+struct Encoding {
+    std::array<char, 4096> buffer{};
+    TerminalEncoder encoder{buffer.data(), buffer.size()};
+
+    std::string sent() const { return std::string(encoder.bytes()); }
+};
 
 struct ColourCase {
     std::string name;
@@ -26,10 +35,15 @@ void PrintTo(const ColourCase& c, std::ostream* out) {
 class EncoderColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(EncoderColours, EscapeIsSentOnlyWhenTheVisibleColoursChange) {
-    TerminalEncoder encoder;
+    Encoding e;
     for (auto [attribute, character] : GetParam().cells)
-        encoder.put(codePage437Glyph(character), attribute);
-    EXPECT_EQ(encoder.take(), GetParam().sent);
+        e.encoder.put(codePage437Glyph(character), attribute);
+    EXPECT_EQ(e.sent(), GetParam().sent);
+    // Counting alone comes to as many bytes.
+    TerminalEncoder counting;
+    for (auto [attribute, character] : GetParam().cells)
+        counting.put(codePage437Glyph(character), attribute);
+    EXPECT_EQ(counting.size(), GetParam().sent.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,53 +79,148 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(TerminalEncoder, CodePage437CharactersGoOutAsUtf8) {
-    TerminalEncoder encoder;
     const std::vector<std::uint8_t> codes{3,   4,   5,   6,   218, 191, 192,
                                           217, 196, 179, 'A', 127, 1,   0x80};
+    Encoding e;
     for (std::uint8_t code : codes)
-        encoder.put(codePage437Glyph(code), 7);
-    EXPECT_EQ(encoder.take(), "♥♦♣♠┌┐└┘─│A⌂☺Ç");
+        e.encoder.put(codePage437Glyph(code), 7);
+    EXPECT_EQ(e.sent(), "♥♦♣♠┌┐└┘─│A⌂☺Ç");
 }
 
 TEST(TerminalEncoder, NoCharacterReachesTheTerminalAsAControlCode) {
     for (int code = 0; code < 256; ++code) {
-        TerminalEncoder encoder;
-        encoder.put(codePage437Glyph(static_cast<std::uint8_t>(code)), 7);
-        const std::string sent = encoder.take();
+        Encoding e;
+        e.encoder.put(codePage437Glyph(static_cast<std::uint8_t>(code)), 7);
+        const std::string sent = e.sent();
         ASSERT_FALSE(sent.empty()) << "code " << code;
         for (unsigned char byte : sent)
             ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "code " << code << ", byte " << int(byte);
     }
 }
 
-TEST(TerminalEncoder, CursorMovesCountFromOne) {
-    TerminalEncoder encoder;
-    encoder.moveTo(0, 0);
-    encoder.moveTo(79, 24);
-    encoder.lineBreak();
-    EXPECT_EQ(encoder.take(), "\x1b[1;1H\x1b[25;80H\r\n");
+struct MoveCase {
+    std::string name;
+    int fromX, fromY; // TerminalEncoder::unknown for a cursor not known
+    int toX, toY;
+    std::string sent;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST(TerminalEncoder, ClearingTheTerminalPutsThePenBackToItsOwnColours) {
-    TerminalEncoder encoder;
-    encoder.put(U'X', 240);
-    EXPECT_FALSE(encoder.penIsDefault());
-    encoder.clearTerminal();
-    EXPECT_TRUE(encoder.penIsDefault());
-    encoder.put(U'Y', 7);
-    EXPECT_EQ(encoder.take(), "\x1b[30;107mX\x1b[0m\x1b[H\x1b[2JY");
+class EncoderMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(EncoderMoves, TakeTheShortestWayThatLeadsThere) {
+    const MoveCase& c = GetParam();
+    Encoding e;
+    e.encoder.assumeCursor(c.fromX, c.fromY);
+    e.encoder.moveTo(c.toX, c.toY);
+    EXPECT_EQ(e.sent(), c.sent);
+    const bool staysPastTheEnd = c.fromX == c.toX && c.fromY == c.toY;
+    EXPECT_EQ(e.encoder.cursorX(),
+              c.toX == TerminalEncoder::pastTheEnd && !staysPastTheEnd ? 79 : c.toX);
+    EXPECT_EQ(e.encoder.cursorY(), c.toY);
+}
+
+constexpr int unknown = TerminalEncoder::unknown;
+constexpr int pastTheEnd = TerminalEncoder::pastTheEnd;
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, EncoderMoves,
+    ::testing::Values(
+        MoveCase{"AlreadyThere", 5, 5, 5, 5, ""},
+        MoveCase{"UnknownCursorGoesAbsolute", unknown, unknown, 36, 23, "\x1b[24;37H"},
+        MoveCase{"HomeNeedsNoNumbers", unknown, unknown, 0, 0, "\x1b[H"},
+        MoveCase{"StartOfARowNeedsNoColumn", unknown, unknown, 0, 9, "\x1b[10H"},
+        MoveCase{"OneRight", 3, 4, 4, 4, "\x1b[C"}, MoveCase{"SomeRight", 3, 4, 20, 4, "\x1b[17C"},
+        MoveCase{"FewLeftAreBackspaces", 10, 4, 8, 4, "\b\b"},
+        MoveCase{"ManyLeft", 40, 4, 10, 4, "\x1b[30D"},
+        MoveCase{"NextLineStart", 40, 4, 0, 5, "\r\n"},
+        MoveCase{"NextLineThenRight", 40, 4, 1, 5, "\r\n\x1b[C"},
+        MoveCase{"SecondLineStart", 40, 14, 0, 16, "\r\n\r\n"},
+        MoveCase{"Down", 30, 4, 30, 7, "\x1b[3B"}, MoveCase{"Up", 30, 8, 30, 1, "\x1b[7A"},
+        // Where two ways are as short, the absolute one is taken.
+        MoveCase{"UpAndRightAsShortAsAbsolute", 30, 8, 31, 1, "\x1b[2;32H"},
+        MoveCase{"LineStartOnTheSameRow", 40, 4, 0, 4, "\r"},
+        MoveCase{"FarAcrossIsAbsolute", 70, 2, 10, 20, "\x1b[21;11H"},
+        // Past the end only a carriage return or an absolute move is sure.
+        MoveCase{"PastTheEndToTheNextLine", pastTheEnd, 3, 0, 4, "\r\n"},
+        MoveCase{"PastTheEndOnTheRow", pastTheEnd, 3, 78, 3, "\r\x1b[78C"},
+        MoveCase{"PastTheEndStaysPut", pastTheEnd, 3, pastTheEnd, 3, ""},
+        MoveCase{"ToPastTheEndIsTheLastColumn", 10, 3, pastTheEnd, 3, "\x1b[69C"},
+        MoveCase{"UpFromTheLastRow", 0, 24, 0, 23, "\x1b[A"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(TerminalEncoder, GlyphsMoveTheCursorOnAndTheLastColumnLeavesItPastTheEnd) {
+    Encoding e;
+    e.encoder.assumeCursor(77, 2);
+    for (char32_t glyph : {U'a', U'b', U'c'})
+        e.encoder.put(glyph, 7);
+    EXPECT_EQ(e.encoder.cursorX(), pastTheEnd);
+    // A glyph past the end wraps on one terminal and not on another.
+    e.encoder.put(U'd', 7);
+    EXPECT_EQ(e.encoder.cursorX(), unknown);
+    e.encoder.moveTo(5, 2);
+    EXPECT_EQ(e.sent(), "abcd\x1b[3;6H");
+}
+
+TEST(TerminalEncoder, ClearingTheTerminalPutsThePenBackToItsOwnColoursAndTheCursorHome) {
+    Encoding e;
+    e.encoder.put(U'X', 240);
+    EXPECT_FALSE(e.encoder.penIsDefault());
+    e.encoder.clearTerminal();
+    EXPECT_TRUE(e.encoder.penIsDefault());
+    e.encoder.put(U'Y', 7);
+    e.encoder.moveTo(1, 0);
+    EXPECT_EQ(e.sent(), "\x1b[30;107mX\x1b[0m\x1b[H\x1b[2JY");
 }
 
 TEST(TerminalEncoder, PenForTheEchoTakesTheForegroundThatBlanksLeftOut) {
-    TerminalEncoder encoder;
-    encoder.put(U'X', 240);
-    encoder.put(U' ', 252);
-    encoder.usePen(252);
-    encoder.usePen(252);
-    EXPECT_EQ(encoder.take(), "\x1b[30;107mX \x1b[91m");
-    // What was taken is gone; the pen stays as the terminal has it.
-    encoder.put(U'Y', 252);
-    EXPECT_EQ(encoder.take(), "Y");
+    Encoding e;
+    e.encoder.put(U'X', 240);
+    e.encoder.put(U' ', 252);
+    e.encoder.usePen(252);
+    e.encoder.usePen(252);
+    e.encoder.put(U'Y', 252);
+    EXPECT_EQ(e.sent(), "\x1b[30;107mX \x1b[91mY");
+}
+
+TEST(TerminalEncoder, PenNotKnownIsSetInFullOnce) {
+    Encoding e;
+    e.encoder.assumeUnknownPen();
+    e.encoder.put(U' ', 240);
+    e.encoder.put(U'X', 240);
+    e.encoder.put(U'Y', 7);
+    e.encoder.assumeUnknownPen();
+    e.encoder.put(U'Z', 7);
+    e.encoder.assumePen(252);
+    e.encoder.put(U'W', 252);
+    EXPECT_EQ(e.sent(), "\x1b[107m \x1b[30mX\x1b[0mY\x1b[0mZW");
+}
+
+TEST(TerminalEncoder, ErasesAndShiftsInTheirShortestForms) {
+    Encoding e;
+    e.encoder.assumeCursor(10, 1);
+    e.encoder.eraseToEndOfLine(240);
+    e.encoder.insertCells(3);
+    e.encoder.insertCells(1);
+    e.encoder.deleteCells(12);
+    e.encoder.deleteCells(1);
+    e.encoder.eraseToEndOfLine(7);
+    EXPECT_EQ(e.sent(), "\x1b[107m\x1b[K\x1b[3@\x1b[@\x1b[12P\x1b[P\x1b[0m\x1b[K");
+    // None of them moves the cursor.
+    EXPECT_EQ(e.encoder.cursorX(), 10);
+}
+
+TEST(TerminalEncoder, FullBufferDropsTheRestAndSaysSo) {
+    std::array<char, 4> small{};
+    TerminalEncoder encoder(small.data(), small.size());
+    encoder.assumeCursor(unknown, unknown);
+    encoder.moveTo(10, 10);
+    EXPECT_TRUE(encoder.overflowed());
+    EXPECT_EQ(std::string(encoder.bytes()), "\x1b[11");
+    EXPECT_EQ(encoder.size(), 8u);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string home = "\x1b[1;1H";
+const std::string home = "\x1b[H";
 
 std::string blanks(std::size_t count) {
     return std::string(count, ' ');
@@ -74,8 +74,10 @@ TEST(TerminalOutput, ColoursAndGlyphsGoOutAsWritten) {
 }
 
 TEST(TerminalOutput, NoCharacterReachesTheTerminalAsAControlCode) {
+    // In the table's colours, so that no cell is what a cleared terminal already shows.
     const std::vector<std::string> writes = writesOf([](Console& console) {
         console.setCursor(0, 0);
+        console.setAttribute(240);
         for (int code = 0; code < 256; ++code)
             console.write(static_cast<std::uint8_t>(code));
     });
@@ -87,6 +89,9 @@ TEST(TerminalOutput, NoCharacterReachesTheTerminalAsAControlCode) {
     EXPECT_EQ(occurrences(sent, "\r\n"), 3u);
     for (std::size_t at = sent.find("\r\n"); at != std::string::npos; at = sent.find("\r\n"))
         sent.erase(at, 2);
+    // The colour escapes go; every byte left is a glyph's.
+    for (std::size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b["))
+        sent.erase(at, sent.find('m', at) - at + 1);
     for (unsigned char byte : sent)
         ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "byte " << int(byte);
 }
@@ -104,7 +109,8 @@ TEST(TerminalOutput, AfterColumnSeventyNineTheNextCharacterStartsTheNextRow) {
             console.write(static_cast<std::uint8_t>(c));
     });
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0], "\x1b[3;1H" + std::string(80, 'a') + "\r\nb" + "\x1b[25;79Hxy\x1b[25;1Hz");
+    EXPECT_EQ(writes[0],
+              "\x1b[3H" + std::string(80, 'a') + "\r\nb" + "\x1b[25Hz\x1b[77Cxy" + "\r\x1b[C");
 }
 
 TEST(TerminalOutput, FlushedCardComesOutAsOneWriteOfItsRows) {
@@ -143,6 +149,8 @@ TEST(TerminalOutput, ClearedTableIsBlankRowsInTheTableColours) {
     std::string expected = home + "\x1b[107m" + blanks(80);
     for (int y = 1; y < 24; ++y)
         expected += "\r\n" + blanks(80);
+    // Typed text would be echoed in black: blanks alone never set the foreground.
+    expected += "\x1b[30m";
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], expected);
 }
@@ -160,7 +168,8 @@ TEST(TerminalOutput, OutputWaitsForAReadAndThenGoesInOneWrite) {
         screen.flush();
     });
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(occurrences(writes[0], "first"), 2u);
+    // Two flushes of one picture send it once.
+    EXPECT_EQ(occurrences(writes[0], "first"), 1u);
     EXPECT_EQ(occurrences(writes[1], "second"), 1u);
     EXPECT_EQ(occurrences(writes[1], "first"), 0u);
 }
