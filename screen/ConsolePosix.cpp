@@ -174,6 +174,7 @@ struct Console::State {
 
     // The terminal's size as last read, and whether the table fits in it.
     int columns = consoleColumns, rows = consoleRows;
+    bool sizeKnown = false;
     bool fits = true;
     // What the terminal shows is not the picture (or the notice in its place), or not all of it.
     bool repaintOwed = false;
@@ -275,8 +276,8 @@ void Console::State::keepPicture() {
 // Rows are erased to their end in a colour, and their cells shifted, only on a terminal whose
 // lines end where the picture's do.
 TerminalPicture::Width Console::State::width() const {
-    return columns == consoleColumns ? TerminalPicture::Width::exactlyThePicture
-                                     : TerminalPicture::Width::unknown;
+    return sizeKnown && columns == consoleColumns ? TerminalPicture::Width::exactlyThePicture
+                                                  : TerminalPicture::Width::unknown;
 }
 
 // A terminal that tells no size is taken to be large enough.
@@ -284,8 +285,10 @@ void Console::State::readSize() {
     winsize size{};
     if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
         fits = true;
+        sizeKnown = false;
         return;
     }
+    sizeKnown = true;
     columns = size.ws_col;
     rows = size.ws_row;
     fits = columns >= consoleColumns && rows >= consoleRows;
@@ -347,7 +350,6 @@ void Console::State::showWhole() {
     }
     frame += titleToSend;
     titleToSend.clear();
-    keepPicture();
     frame += fits ? wanted.paint(width()) : notice();
     repaintOwed = !sendFrame(frame);
     if (fits && !repaintOwed)
@@ -361,6 +363,7 @@ void Console::State::showWhole() {
 
 void Console::sendPending() {
     State& s = *state;
+    s.keepPicture();
     posixSignals::Terminal& terminal = posixSignals::terminal();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
     if (s.titlePending)
@@ -378,9 +381,8 @@ void Console::sendPending() {
     // The picture is kept for when the terminal is large enough; the notice stays meanwhile.
     if (!s.fits)
         return;
-    s.keepPicture();
-    const std::size_t size = s.wanted.changesInto(s.shown, s.width(), s.frameBytes.data(),
-                                                  s.frameBytes.size());
+    const std::size_t size =
+        s.wanted.changesInto(s.shown, s.width(), s.frameBytes.data(), s.frameBytes.size());
     if (size == 0 && s.titleToSend.empty())
         return;
     const std::string frame = s.titleToSend + std::string(s.frameBytes.data(), size);

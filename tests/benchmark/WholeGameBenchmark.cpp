@@ -6,9 +6,9 @@
 // Built with the tests, run by hand: build/default/tests/benchmark/whole_game_benchmark
 // ASKCARDS_BENCHMARK_PROGRAM names another build of the program to measure instead.
 
-#include "tests/terminal/WriteLog.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/WriteLog.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

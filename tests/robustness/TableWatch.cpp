@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,14 +31,23 @@ bool waitsInARead(const PtyTerminal& terminal) {
 using Clock = std::chrono::steady_clock;
 
 // The bytes the process has read so far, from any file.
-long bytesRead(pid_t pid) {
+// One count of the process's input and output so far, from /proc/<pid>/io.
+long ioCount(pid_t pid, const std::string& wanted) {
     std::ifstream io("/proc/" + std::to_string(pid) + "/io");
     std::string name;
     long value = 0;
     while (io >> name >> value)
-        if (name == "rchar:")
+        if (name == wanted)
             return value;
     return -1;
+}
+
+long bytesRead(pid_t pid) {
+    return ioCount(pid, "rchar:");
+}
+
+long bytesWritten(pid_t pid) {
+    return ioCount(pid, "wchar:");
 }
 
 // A descriptor that becomes readable when the process ends.
@@ -105,12 +116,36 @@ std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info) {
     return info.param == Stop::Question ? "AtTheQuestion" : "AtAKeyWait";
 }
 
+// Tells the program's terminal of a new size, as a terminal window does, without taking in what
+// the terminal holds: through the terminal the program writes to.
+bool tellSize(pid_t program, int columns, int rows) {
+    const int fd = ::open(("/proc/" + std::to_string(program) + "/fd/1").c_str(),
+                          O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    const bool told = ::ioctl(fd, TIOCSWINSZ, &size) == 0;
+    ::close(fd);
+    return told;
+}
+
 bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
-    constexpr int mostWords = 500;
-    for (int words = 0; words < mostWords; ++words) {
-        const long readBefore = bytesRead(program);
-        terminal.writeInput("zz\n");
-        const long call = nextWait(program, readBefore, PtyTerminal::defaultTimeout);
+    constexpr int mostResizes = 500;
+    const int columns = terminal.columns(), rows = terminal.rows();
+    for (int resizes = 0; resizes < mostResizes; ++resizes) {
+        const long writtenBefore = bytesWritten(program);
+        if (!tellSize(program, resizes % 2 == 0 ? columns + 1 : columns, rows))
+            return false;
+        const ExitWatch exit(program);
+        const auto deadline = Clock::now() + PtyTerminal::defaultTimeout;
+        long call = -1;
+        while (Clock::now() < deadline && !exit.ended(watchSlice)) {
+            call = waitedSystemCall(program).value_or(-1);
+            if (call == SYS_write || (call >= 0 && bytesWritten(program) > writtenBefore))
+                break;
+        }
         if (call < 0)
             return false;
         if (call == SYS_write && heldInAWrite(program))

@@ -46,9 +46,9 @@ Stop playOn(PtyTerminal& terminal, Stop at, const std::string& keys);
 // A test case's name for the stop it is run at.
 std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info);
 
-// Feeds words that name no card through the pipe that is standard input, without taking in the
-// terminal's output, until the program is held in the middle of writing the table again: the
-// terminal can take no more. False when it never is.
+// Changes the terminal's size back and forth, so that the whole table is sent again each time,
+// without taking in the terminal's output, until the program is held in the middle of writing
+// the table: the terminal can take no more. False when it never is.
 bool fillTheTerminal(PtyTerminal& terminal, pid_t program);
 
 // Sends the program input by the given means, and waits without taking in the terminal's output

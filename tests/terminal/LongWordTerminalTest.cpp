@@ -3,6 +3,7 @@
 
 #include "tests/support/Sanitizers.h"
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/ProcessStat.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -42,7 +44,6 @@ long peakResidentKilobytes(pid_t pid) {
 TEST(LongWord, IsTakenInWithBoundedMemoryAndTheQuestionComesBack) {
     PtyTerminal terminal(underMemoryLimit());
     ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
-    const std::size_t mark = terminal.bytesReceived();
     const std::string piece(pieceBytes, 'w');
     try {
         for (std::size_t sent = 0; sent < wordBytes; sent += pieceBytes)
@@ -52,7 +53,15 @@ TEST(LongWord, IsTakenInWithBoundedMemoryAndTheQuestionComesBack) {
         FAIL() << "the program stopped reading the word: " << error.what() << "\n"
                << terminal.screenText();
     }
-    ASSERT_EQ(waitForStop(terminal, mark), Stop::Question) << terminal.screenText();
+    // The same question over the same table sends nothing: the stop is known by the word read to
+    // its end and the program waiting in a read again.
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.inputPending() == 0; }))
+        << terminal.inputPending() << " bytes not read";
+    ASSERT_TRUE(terminal.waitUntil([&] {
+        const long call = waitedSystemCall(terminal.pid()).value_or(-1);
+        return call == SYS_read || call == SYS_poll || call == SYS_ppoll;
+    }));
+    ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
 
     const long peak = peakResidentKilobytes(terminal.pid());
     ::testing::Test::RecordProperty("peakResidentKilobytes", static_cast<int>(peak));
