@@ -40,37 +40,9 @@ struct Moment {
     int rightEdge; // the column of the last card's right border
 };
 
-// Under the first character of every rank on row 2 stands a suit, and both are in the suit's
-// colour on the table's bright white.
-void expectSuitUnderEveryRank(const PtyTerminal& terminal) {
-    constexpr int black = 0, brightRed = 9, brightWhite = 15;
-    for (int x = 0; x < terminal.columns(); ++x) {
-        const std::string rank = terminal.text(x, 2, 1);
-        if (rank == "│" || rank == " " || rank == "0")
-            continue;
-        const PtyTerminal::Cell suit = terminal.cell(x, 3);
-        const bool red = suit.text == "♥" || suit.text == "♦";
-        EXPECT_TRUE(red || suit.text == "♠" || suit.text == "♣") << "column " << x;
-        for (const PtyTerminal::Cell& glyph : {terminal.cell(x, 2), suit}) {
-            EXPECT_TRUE(glyph.foreground.isIndex(red ? brightRed : black)) << "column " << x;
-            EXPECT_TRUE(glyph.background.isIndex(brightWhite)) << "column " << x;
-        }
-    }
-}
-
-// The whole row of cards, rows 1 to 7, lies within columns 0 to the right edge, and every card
-// shows its rank and its suit.
 void expectHandWithin(const PtyTerminal& terminal, const Moment& moment) {
     EXPECT_EQ(handRanks(terminal), moment.ranks) << terminal.screenText();
-    expectSuitUnderEveryRank(terminal);
-    for (int y = 1; y <= 7; ++y) {
-        const std::string corner = y == 1 ? "┐" : y == 7 ? "┘" : "│";
-        EXPECT_EQ(terminal.text(moment.rightEdge, y, 1), corner) << "row " << y;
-        const int rest = terminal.columns() - moment.rightEdge - 1;
-        EXPECT_EQ(terminal.text(moment.rightEdge + 1, y, rest), std::string(rest, ' '))
-            << "row " << y << "\n"
-            << terminal.screenText();
-    }
+    expectHandShownWithin(terminal, moment.rightEdge);
 }
 
 TEST(WideHand, NarrowsToFitTheTerminalAndShowsEveryRank) {

@@ -38,6 +38,10 @@ void expectTableLabels(const PtyTerminal& terminal);
 std::vector<std::string> handRanks(const PtyTerminal& terminal);
 // The rank held most often, the first shown of those held as often; "none" for an empty hand.
 std::string heldRank(const PtyTerminal& terminal);
+// Every card of the person's hand shows its rank and, under the rank's first character, its
+// suit, both in the suit's colour on the table's bright white; the row of cards, rows 1 to 7,
+// ends at the given column, and nothing of it lies beyond.
+void expectHandShownWithin(const PtyTerminal& terminal, int rightEdge);
 
 // The result line, padded to its width, that the scores shown call for.
 std::string resultFor(const PtyTerminal& terminal);

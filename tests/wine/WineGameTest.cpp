@@ -1,6 +1,7 @@
 // The Windows programs under Wine on a pseudo-terminal: Wine shows the console on the terminal,
 // so what the console layer put into the console's cells is read back from a terminal emulator.
 
+#include "screen/SizeNotice.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -51,6 +52,31 @@ bool showsQuestion(const PtyTerminal& terminal) {
 
 bool waitForQuestion(PtyTerminal& terminal, PtyTerminal::Milliseconds timeout = 10s) {
     return terminal.waitUntil([&] { return showsQuestion(terminal); }, timeout);
+}
+
+// Once the game has answered (output newer than the mark) and its picture is whole (the output
+// pauses): at the question, at a message's key wait, or at the result.
+Stop waitForRest(PtyTerminal& terminal, std::size_t mark) {
+    if (!terminal.waitUntil([&] { return terminal.bytesReceived() > mark; }))
+        return Stop::Timeout;
+    while (!terminal.staysQuiet(settled)) {
+    }
+    if (isResult(terminal.rowText(messageRow)))
+        return Stop::End;
+    return showsQuestion(terminal) ? Stop::Question : Stop::KeyWait;
+}
+
+// The answer, then the key waits that follow it, up to the next question.
+Stop answerAndPassKeyWaits(PtyTerminal& terminal, const std::string& answer) {
+    std::size_t mark = terminal.bytesReceived();
+    terminal.send(answer + "\r");
+    Stop stop = waitForRest(terminal, mark);
+    while (stop == Stop::KeyWait) {
+        mark = terminal.bytesReceived();
+        terminal.send(" ");
+        stop = waitForRest(terminal, mark);
+    }
+    return stop;
 }
 
 std::string describe(const PtyTerminal::Colour& colour) {
@@ -146,11 +172,9 @@ TEST(WineGame, WholeGameIsPlayedToItsResult) {
             ++keys;
         }
         // Each answer brings a new picture; it is whole once the output pauses.
-        ASSERT_TRUE(terminal.waitUntil([&] { return terminal.bytesReceived() > mark; }))
+        ASSERT_NE(waitForRest(terminal, mark), Stop::Timeout)
             << "no answer to step " << step << "\n"
             << terminal.screenText();
-        while (!terminal.staysQuiet(settled)) {
-        }
     }
     EXPECT_TRUE(isResult(terminal.rowText(messageRow))) << terminal.screenText();
     EXPECT_GT(questions, 0);
@@ -187,6 +211,139 @@ TEST(WineGame, WithoutTheQuitCommandXIsAskedAgainAndCtrlCGivesTheConsoleBack) {
     terminal.send("\x03");
     ASSERT_TRUE(terminal.waitForExit(wineExit).has_value()) << terminal.screenText();
     expectTerminalGivenBack(terminal);
+}
+
+// A finished line with no word brings the table and the question back, the cursor after the
+// question, however often it comes: the echo of the next line cannot run down the console.
+TEST(WineGame, LineWithNoWordBringsTheTableAndTheQuestionBack) {
+    PtyTerminal terminal(underWine("askcards"));
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    const std::vector<std::string> table = tablePicture(terminal);
+    for (const char* line : {"\r", "  \r", "\r"}) {
+        const std::size_t mark = terminal.bytesReceived();
+        terminal.send(line);
+        ASSERT_EQ(waitForRest(terminal, mark), Stop::Question) << terminal.screenText();
+        EXPECT_EQ(tablePicture(terminal), table);
+        EXPECT_EQ(terminal.rowText(messageRow + 1), std::string(terminal.columns(), ' '));
+    }
+    terminal.send("x\r");
+    expectEndedAndGivenBack(terminal);
+}
+
+// Keys typed at key waits beyond the one that ends each wait are not the unseen start of the next
+// answer: the question starts on an empty line, and a rank held is played.
+TEST(WineGame, KeysLeftFromKeyWaitsAreDroppedAtTheQuestion) {
+    PtyTerminal terminal(underWine("askcards-noquit"));
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    Stop stop = Stop::Question;
+    for (int asked = 0; asked < 20 && stop == Stop::Question; ++asked) {
+        const std::size_t mark = terminal.bytesReceived();
+        terminal.send(heldRank(terminal) + "\r");
+        stop = waitForRest(terminal, mark);
+    }
+    ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
+    for (int waits = 0; waits < 50 && stop == Stop::KeyWait; ++waits) {
+        const std::size_t mark = terminal.bytesReceived();
+        terminal.send("k" + std::string(40, 'z'));
+        stop = waitForRest(terminal, mark);
+    }
+    ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
+
+    const std::vector<std::string> hand = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(heldRank(terminal) + "\r");
+    stop = waitForRest(terminal, mark);
+    // Played: a message follows, or the cards came over and the person asks again.
+    EXPECT_TRUE(stop == Stop::KeyWait || stop == Stop::End ||
+                (stop == Stop::Question && handRanks(terminal) != hand))
+        << stopName(stop) << "\n"
+        << terminal.screenText();
+}
+
+// Characters of UTF-8 text, each one cell on the terminal.
+int cellsOf(const std::string& text) {
+    int cells = 0;
+    for (const char c : text)
+        cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return cells;
+}
+
+class WineSmallConsole : public testing::TestWithParam<PtyTerminal::Position> {};
+
+// Wine's console takes the terminal's size as the program starts: too small for the table, it
+// shows the notice in its place, and the question is asked all the same.
+TEST_P(WineSmallConsole, ShowsTheNoticeInsteadOfTheTableAndStillTakesTheWords) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.columns = GetParam().x;
+    options.rows = GetParam().y;
+    PtyTerminal terminal(options);
+    const std::vector<NoticeLine> notice = sizeNotice("askcards", options.columns, options.rows);
+    ASSERT_FALSE(notice.empty());
+    const auto shows = [&terminal](const NoticeLine& line) {
+        return terminal.text(line.x, line.y, cellsOf(line.text)) == line.text;
+    };
+    // Typed before Wine's console has the terminal's echo off, the line would be the terminal's.
+    ASSERT_TRUE(terminal.waitUntil([&] { return shows(notice.back()) && terminal.echoIsOff(); },
+                                   firstTable))
+        << terminal.screenText();
+    for (const NoticeLine& line : notice)
+        EXPECT_TRUE(shows(line)) << line.text << "\n" << terminal.screenText();
+    EXPECT_EQ(terminal.screenText().find("Hand"), std::string::npos) << terminal.screenText();
+
+    // The quit word at the question, which the notice stands over.
+    terminal.send("x\r");
+    expectExitedNormally(terminal, wineExit);
+    expectModesAsBefore(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
+                         testing::Values(PtyTerminal::Position{60, 25},
+                                         PtyTerminal::Position{80, 20}),
+                         [](const testing::TestParamInfo<PtyTerminal::Position>& info) {
+                             return std::to_string(info.param.x) + "x" +
+                                    std::to_string(info.param.y);
+                         });
+
+// A hand too wide for the table at the usual step stands closer, on Windows as elsewhere: the
+// numbered deal and the Windows C library's generator make the cards known, and the answers grow
+// the person's hand to 24, 26 and 36 cards.
+TEST(WineGame, WideHandNarrowsToFitTheConsoleAndShowsEveryRank) {
+    const std::vector<std::string> answers{"9", "J", "3", "3", "10", "3", "3", "3", "8",
+                                           "3", "3", "3", "K", "3",  "7", "K", "3", "5",
+                                           "6", "3", "3", "Q", "3",  "2", "2", "7"};
+    const struct {
+        std::size_t answered;
+        std::vector<std::string> ranks;
+        int rightEdge;
+    } moments[] = {
+        {17,
+         {"3", "4", "4", "4",  "5",  "6",  "6", "7", "7", "8", "8", "8",
+          "9", "9", "9", "10", "10", "10", "J", "J", "J", "K", "K", "K"},
+         76},
+        {18,
+         {"3", "4", "4", "4", "5",  "5",  "5",  "6", "6", "7", "7", "8", "8",
+          "8", "9", "9", "9", "10", "10", "10", "J", "J", "J", "K", "K", "K"},
+         60},
+        {26,
+         {"2",  "2",  "2",  "3", "3", "3", "4", "4", "4", "5", "5", "5",
+          "6",  "6",  "6",  "7", "7", "7", "8", "8", "8", "9", "9", "9",
+          "10", "10", "10", "J", "J", "J", "Q", "Q", "Q", "K", "K", "K"},
+         45},
+    };
+    PtyTerminal::Options options = underWine("askcards-noquit");
+    options.argv.insert(options.argv.end(), {"--deal", "10317"});
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    std::size_t answered = 0;
+    for (const auto& moment : moments) {
+        for (; answered < moment.answered; ++answered)
+            ASSERT_EQ(answerAndPassKeyWaits(terminal, answers[answered]), Stop::Question)
+                << "answer " << answered << "\n"
+                << terminal.screenText();
+        SCOPED_TRACE(testing::Message() << moment.ranks.size() << " cards");
+        EXPECT_EQ(handRanks(terminal), moment.ranks) << terminal.screenText();
+        expectHandShownWithin(terminal, moment.rightEdge);
+    }
 }
 
 } // namespace
