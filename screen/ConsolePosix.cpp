@@ -12,6 +12,7 @@
 #include "screen/Console.h"
 #include "screen/ConsoleShared.h"
 #include "screen/PosixSignals.h"
+#include "screen/SizeNotice.h"
 #include "screen/TerminalEncoder.h"
 #include "screen/TerminalPicture.h"
 #include "screen/WordReader.h"
@@ -79,31 +80,6 @@ void waitUntilWritable(int fd) {
     pollfd out{fd, POLLOUT, 0};
     while (::poll(&out, 1, -1) < 0 && errno == EINTR) {
     }
-}
-
-// The number of characters the text takes on the terminal: every UTF-8 character one.
-int widthOf(const std::string& text) {
-    int width = 0;
-    for (char c : text)
-        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return width;
-}
-
-// The words, in lines of at most the width.
-std::vector<std::string> wrapped(const std::string& text, int width) {
-    std::vector<std::string> lines(1);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!lines.back().empty() && widthOf(lines.back()) + 1 + widthOf(word) > width)
-            lines.emplace_back();
-        lines.back() += (lines.back().empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    return lines;
 }
 
 bool readyWithin(int fd, int milliseconds) {
@@ -296,20 +272,12 @@ void Console::State::readSize() {
 
 // What a terminal too small for the table shows, centred, in the terminal's own colours.
 std::string Console::State::notice() const {
-    const std::string text = programName() + " needs a terminal of " +
-                             std::to_string(consoleColumns) + " \u00d7 " +
-                             std::to_string(consoleRows) + "; this one is " +
-                             std::to_string(columns) + " \u00d7 " + std::to_string(rows) + ".";
-    const std::vector<std::string> lines = wrapped(text, columns);
-    const int lineCount = static_cast<int>(lines.size());
-    const int top = rows > lineCount ? (rows - lineCount) / 2 : 0;
     std::string bytes(TerminalPicture::largestChange, '\0');
     TerminalEncoder out(bytes.data(), bytes.size());
     out.clearTerminal();
-    for (int i = 0; i < lineCount; ++i) {
-        const int width = widthOf(lines[i]);
-        out.moveTo(width < columns ? (columns - width) / 2 : 0, top + i);
-        out.putText(lines[i], width);
+    for (const NoticeLine& line : sizeNotice(programName(), columns, rows)) {
+        out.moveTo(line.x, line.y);
+        out.putText(line.text, widthOf(line.text));
     }
     bytes.resize(out.bytes().size());
     return bytes;

@@ -7,14 +7,6 @@ namespace {
 constexpr int tableColumns = 80, tableRows = 25;
 constexpr const char* times = "\xC3\x97"; // U+00D7 in UTF-8
 
-// Characters, not bytes: the bytes that continue a UTF-8 sequence take no column.
-int widthOf(const std::string& text) {
-    int width = 0;
-    for (const char c : text)
-        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return width;
-}
-
 std::vector<std::string> wrapped(const std::string& text, int width) {
     std::vector<std::string> lines(1);
     std::size_t start = 0;
@@ -51,4 +43,12 @@ std::vector<NoticeLine> sizeNotice(const std::string& program, int columns, int 
         lines.push_back(
             {centred(widthOf(text), columns), top + static_cast<int>(lines.size()), text});
     return lines;
+}
+
+// Characters, not bytes: the bytes that continue a UTF-8 sequence take no column.
+int widthOf(const std::string& text) {
+    int width = 0;
+    for (const char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return width;
 }

@@ -14,3 +14,6 @@ struct NoticeLine {
 };
 
 std::vector<NoticeLine> sizeNotice(const std::string& program, int columns, int rows);
+
+// The columns UTF-8 text takes on a console: one for every character.
+int widthOf(const std::string& text);

@@ -260,14 +260,6 @@ TEST(WineGame, KeysLeftFromKeyWaitsAreDroppedAtTheQuestion) {
         << terminal.screenText();
 }
 
-// Characters of UTF-8 text, each one cell on the terminal.
-int cellsOf(const std::string& text) {
-    int cells = 0;
-    for (const char c : text)
-        cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return cells;
-}
-
 class WineSmallConsole : public testing::TestWithParam<PtyTerminal::Position> {};
 
 // Wine's console takes the terminal's size as the program starts: too small for the table, it
@@ -280,7 +272,7 @@ TEST_P(WineSmallConsole, ShowsTheNoticeInsteadOfTheTableAndStillTakesTheWords) {
     const std::vector<NoticeLine> notice = sizeNotice("askcards", options.columns, options.rows);
     ASSERT_FALSE(notice.empty());
     const auto shows = [&terminal](const NoticeLine& line) {
-        return terminal.text(line.x, line.y, cellsOf(line.text)) == line.text;
+        return terminal.text(line.x, line.y, widthOf(line.text)) == line.text;
     };
     // Typed before Wine's console has the terminal's echo off, the line would be the terminal's.
     ASSERT_TRUE(terminal.waitUntil([&] { return shows(notice.back()) && terminal.echoIsOff(); },
