@@ -443,7 +443,8 @@ std::string Console::readWord() {
         longest = length > longest ? length : longest;
         return more;
     });
-    if (typed)
+    // A word left from a line read before was echoed then: nothing more went over the table.
+    if (typed && lines > 0)
         s.noteTypedLines(questionX, questionY, lines, plain, longest);
     return word;
 }
