@@ -1,6 +1,7 @@
-// The cost of showing the opening table on the terminal console. The console writes to a
-// sequenced-packet socket, so that each write it makes arrives as one message: the counters say
-// how many bytes and writes a repaint takes.
+// The cost of showing the opening table on the terminal console, the same table again (which
+// sends nothing) or the opening table of another deal in its place (which sends what differs).
+// The console writes to a sequenced-packet socket, so that each write it makes arrives as one
+// message: the counters say how many bytes and writes a repaint takes.
 
 #include "game/Game.h"
 #include "screen/Console.h"
@@ -30,23 +31,32 @@ void addUp(CapturedWrites& output, std::int64_t& bytes, std::int64_t& writes) {
     }
 }
 
-// Repaints (or, with flushOnly, only flushes) the opening table as the game shows it.
-void measure(benchmark::State& state, bool flushOnly) {
+enum class Repaint { sameTable, flushOnly, otherDeal };
+
+// Repaints (or only flushes) the opening table as the game shows it, or the opening tables of two
+// deals by turns.
+void measure(benchmark::State& state, Repaint what) {
     CapturedWrites output;
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     Console console(input, output.fd());
-    Game game(true, std::make_unique<Screen>(console));
-    game.startUp(static_cast<std::uint32_t>(std::time(nullptr)));
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    Game first(true, std::make_unique<Screen>(console)),
+        second(true, std::make_unique<Screen>(console));
+    first.startUp(seed);
+    second.startUp(seed + 1);
+    Game* game = &first;
     std::int64_t bytes = 0, writes = 0;
     // The first repaint also carries the clearing of the terminal; it is not counted.
-    repaint(game);
+    repaint(*game);
     console.sendPending();
     output.take();
     for (auto _ : state) {
-        if (flushOnly)
-            game.screen().flush();
+        if (what == Repaint::otherDeal)
+            game = game == &first ? &second : &first;
+        if (what == Repaint::flushOnly)
+            game->screen().flush();
         else
-            repaint(game);
+            repaint(*game);
         console.sendPending();
         state.PauseTiming();
         addUp(output, bytes, writes);
@@ -61,17 +71,22 @@ void measure(benchmark::State& state, bool flushOnly) {
 }
 
 void openingTableRepaint(benchmark::State& state) {
-    measure(state, false);
+    measure(state, Repaint::sameTable);
 }
 
-// The flush alone: the console's encoding of 1,920 cells and the write.
+// The flush alone: the console's comparison of 1,920 cells with what it sent before.
 void openingTableFlush(benchmark::State& state) {
-    measure(state, true);
+    measure(state, Repaint::flushOnly);
+}
+
+void anotherDealsTable(benchmark::State& state) {
+    measure(state, Repaint::otherDeal);
 }
 
 } // namespace
 
 BENCHMARK(openingTableRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openingTableFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(anotherDealsTable)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
