@@ -290,6 +290,22 @@ TEST(TypeAhead, KeysLeftFromKeyWaitsDoNotJoinTheNextAnswer) {
     expectExitedNormally(terminal);
 }
 
+// Words from a pipe are never dropped: the quit word written while a key wait is on is read at
+// the next question.
+TEST(TypeAhead, WordsFromAPipeWrittenDuringKeyWaitsAreRead) {
+    PtyTerminal terminal(game(true));
+    Stop stop = bringTo(terminal, Stop::KeyWait, true);
+    ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
+    terminal.writeInput("x\n");
+    for (int waits = 0; waits < 50 && stop == Stop::KeyWait; ++waits) {
+        const std::size_t mark = terminal.bytesReceived();
+        terminal.send("k");
+        stop = waitForRest(terminal, mark, promptly);
+    }
+    ASSERT_EQ(stop, Stop::End) << terminal.screenText();
+    expectExitedNormally(terminal);
+}
+
 // A rank typed and then sent by the end-of-file key without a line end is a part of a line: it
 // stays on the line as typed, and the line end then plays it.
 TEST(PartLine, EndOfFileKeyAfterARankKeepsTheRankOnItsLine) {
