@@ -104,6 +104,32 @@ std::string programName() {
     return utf8;
 }
 
+// The system's words for an error, without the line end it comes with.
+std::string systemMessage(DWORD error) {
+    std::array<wchar_t, 512> text{};
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n'))
+        --length;
+    std::string utf8;
+    appendWideAsUtf8(utf8, text.data(), static_cast<int>(length));
+    return length > 0 ? utf8 : "error " + std::to_string(error);
+}
+
+// Output that cannot be written ends the program with one line on standard error that names the
+// cause, and status 1; the keyboard is given back first. Called with the console's lock held.
+[[noreturn]] void cannotWrite(ControlHandler& handler) {
+    const DWORD error = GetLastError();
+    handler.giveBack();
+    const std::string line =
+        programName() + ": cannot write to the terminal: " + systemMessage(error) + "\n";
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &done,
+              nullptr);
+    ExitProcess(1);
+}
+
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -358,7 +384,7 @@ void CellOutput::giveBack(ControlHandler& handler) {
 // cannot be written at a position, so a new position starts a new line.
 class TextOutput {
 public:
-    explicit TextOutput(HANDLE output) : output(output) {}
+    TextOutput(HANDLE output, ControlHandler& handler) : output(output), handler(handler) {}
 
     void moveTo(int, int) { endLine(); }
     void put(char32_t glyph, WORD attribute);
@@ -374,6 +400,7 @@ private:
     void endLine();
 
     HANDLE output;
+    ControlHandler& handler;
     std::string text;
     int column = 0;
 };
@@ -397,7 +424,7 @@ void TextOutput::send(WORD) {
         DWORD done = 0;
         const DWORD chunk = static_cast<DWORD>(text.size() - sent);
         if (!WriteFile(output, text.data() + sent, chunk, &done, nullptr) || done == 0)
-            break;
+            cannotWrite(handler);
         sent += done;
     }
     text.clear();
@@ -411,10 +438,10 @@ void TextOutput::giveBack(ControlHandler& handler) {
 
 using Output = std::variant<CellOutput, TextOutput>;
 
-Output outputFor(HANDLE output) {
+Output outputFor(HANDLE output, ControlHandler& handler) {
     if (isConsole(output))
         return Output(std::in_place_type<CellOutput>, output);
-    return Output(std::in_place_type<TextOutput>, output);
+    return Output(std::in_place_type<TextOutput>, output, handler);
 }
 
 } // namespace
@@ -455,8 +482,9 @@ struct Console::State {
 
 // The way back is in place before the console is changed.
 Console::State::State(HANDLE output)
-    : handler(ControlHandler::install(output, isConsole(output))), shown(outputFor(output)),
-      input(GetStdHandle(STD_INPUT_HANDLE)), inputIsConsole(isConsole(input)) {}
+    : handler(ControlHandler::install(output, isConsole(output))),
+      shown(outputFor(output, handler)), input(GetStdHandle(STD_INPUT_HANDLE)),
+      inputIsConsole(isConsole(input)) {}
 
 Console::Console() : state(new State(GetStdHandle(STD_OUTPUT_HANDLE))) {}
 

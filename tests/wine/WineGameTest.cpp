@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -336,6 +337,22 @@ TEST(WineGame, WideHandNarrowsToFitTheConsoleAndShowsEveryRank) {
         EXPECT_EQ(handRanks(terminal), moment.ranks) << terminal.screenText();
         expectHandShownWithin(terminal, moment.rightEdge);
     }
+}
+
+// Output that cannot be written (to a full disk here) ends the program at once, with status 1
+// and one line on standard error that names the cause.
+TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv = {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", options.argv[0],
+                    options.argv[1]};
+    PtyTerminal terminal(options);
+    const std::optional<int> status = terminal.waitForExit(firstTable);
+    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
+    EXPECT_EQ(terminal.rowText(0).rfind("askcards: cannot write to the terminal: ", 0), 0u)
+        << terminal.screenText();
+    EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
+    expectModesAsBefore(terminal);
 }
 
 } // namespace
