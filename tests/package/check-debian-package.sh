@@ -97,8 +97,9 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x cannot unpack the package"
 for program in askcards askcards-noquit; do
     binary=$root/usr/games/$program
     [ -x "$binary" ] || fail "$program is not executable"
-    # With no input the first question finds the end of input, which ends the game at once.
-    output=$(timeout 20 "$binary" </dev/null 2>&1)
+    # With no input the first question finds the end of input, which ends the game at once. The
+    # terminal type is set, since a dumb one (as some test machines have) cannot show the table.
+    output=$(TERM=xterm timeout 20 "$binary" </dev/null 2>&1)
     grep -q 'What card would you like to ask for?' <<<"$output" || fail "$program did not ask"
     grep -q 'Tie game!' <<<"$output" || fail "$program did not end with 'Tie game!': $output"
     output=$(timeout 20 "$binary" --version </dev/null 2>&1)
