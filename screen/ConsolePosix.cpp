@@ -349,6 +349,11 @@ void Console::sendPending() {
     // The picture is kept for when the terminal is large enough; the notice stays meanwhile.
     if (!s.fits)
         return;
+    // A key typed between two reads is echoed wherever the cursor stands and moves it on, unseen
+    // here: every frame that sends anything starts from an absolute move.
+    if (s.wanted.isShownBy(s.shown) && s.titleToSend.empty())
+        return;
+    s.shown.forgetCursor();
     const std::size_t size =
         s.wanted.changesInto(s.shown, s.width(), s.frameBytes.data(), s.frameBytes.size());
     if (size == 0 && s.titleToSend.empty())

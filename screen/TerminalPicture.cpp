@@ -232,6 +232,14 @@ void TerminalPicture::forgetRows(int first, int last) {
     cursorKnown = false;
 }
 
+bool TerminalPicture::isShownBy(const TerminalPicture& shown) const {
+    for (int y = 0; y < rows; ++y)
+        if (!shown.rowKnown[y] || cells[y] != shown.cells[y])
+            return false;
+    return shown.cursorKnown && shown.penKnown && cursorX == shown.cursorX &&
+           cursorY == shown.cursorY && echoAttribute == shown.echoAttribute;
+}
+
 std::string TerminalPicture::changesFrom(const TerminalPicture& shown, Width width) const {
     std::string bytes(largestChange, '\0');
     bytes.resize(changesInto(shown, width, bytes.data(), bytes.size()));

@@ -44,9 +44,15 @@ public:
     int cursorRow() const { return cursorY; }
     std::uint16_t echo() const { return echoAttribute; }
 
-    // The terminal's contents are not known: all of them, or rows first to last and the cursor.
+    // The terminal's contents are not known: all of them, or rows first to last and the cursor,
+    // or the cursor alone.
     void forget();
     void forgetRows(int first, int last);
+    void forgetCursor() { cursorKnown = false; }
+
+    // Whether a terminal showing `shown`, all of it known, already shows this picture, with the
+    // cursor where it is to be and the pen in the echo's colours.
+    bool isShownBy(const TerminalPicture& shown) const;
 
     // The bytes that turn a terminal showing `shown` into this picture; none when it already does.
     std::string changesFrom(const TerminalPicture& shown, Width width) const;

@@ -123,9 +123,20 @@ TEST(TerminalPicture, NothingChangedSendsNothing) {
     putText(picture, 4, 3, U"Score: 2", table);
     picture.placeCursor(37, 23);
     picture.setEchoAttribute(table);
-    const TerminalPicture shown = picture;
+    TerminalPicture shown = picture;
+    EXPECT_TRUE(picture.isShownBy(shown));
     EXPECT_EQ(picture.changesFrom(shown, Width::exactlyThePicture), "");
     EXPECT_EQ(picture.changesFrom(shown, Width::unknown), "");
+    // Not known to be shown where a row or the cursor is not known, or one cell differs.
+    shown.forgetRows(24, 24);
+    EXPECT_FALSE(picture.isShownBy(shown));
+    shown = picture;
+    shown.forgetCursor();
+    EXPECT_FALSE(picture.isShownBy(shown));
+    EXPECT_EQ(picture.changesFrom(shown, Width::unknown), "\x1b[24;38H");
+    shown = picture;
+    shown.put(79, 24, U'x', table);
+    EXPECT_FALSE(picture.isShownBy(shown));
 }
 
 TEST(TerminalPicture, OneChangedCellIsAMoveAndAGlyphAndTheCursorGoesBack) {
