@@ -1,0 +1,53 @@
+#pragma once
+
+#include "screen/ConsoleShared.h"
+#include "screen/ControlHandler.h" // and with it <windows.h>
+
+#include <array>
+#include <cstddef>
+
+// Standard output that is the console: a grid of the cells written since the last send, copied
+// to the console buffer in one call, wide characters for the code page 437 glyphs so that they
+// show whatever the console's code page. While the console's window is smaller than the table,
+// a notice stands in its place.
+class CellOutput {
+public:
+    explicit CellOutput(HANDLE output);
+
+    void moveTo(int x, int y);
+    void put(char32_t glyph, WORD attribute);
+    void send(WORD attribute);
+    // After a read the console's echo has moved its cursor; the next write goes where it now
+    // stands.
+    void followCursor();
+    void giveBack(ControlHandler& handler);
+    // All that was sent, again over what the console shows, or the notice while the console's
+    // window is smaller than the table.
+    void showWhole(WORD attribute);
+    // The window may have a new size: it is cleared, and the table or the notice shown whole.
+    void resized(WORD attribute);
+    // The same, only when the window's size has indeed changed.
+    void followSize(WORD attribute);
+
+private:
+    static constexpr std::size_t cellCount =
+        consoleshared::consoleColumns * consoleshared::consoleRows;
+    static constexpr WORD foregroundBits = 0x0F;
+
+    void measure();
+    void clearWindow();
+    void sendCells();
+    void showNotice();
+
+    HANDLE output;
+    int windowColumns = consoleshared::consoleColumns, windowRows = consoleshared::consoleRows;
+    bool fits = true;   // the window holds the whole table
+    COORD origin{0, 0}; // where the grid's top left lies in the console buffer
+    std::array<CHAR_INFO, cellCount> cells{};
+    std::array<bool, cellCount> written{};
+    bool anyWritten = false;
+    int cursorX = 0, cursorY = 0;
+    bool cursorMoved = false;
+    WORD shownAttribute = consoleshared::defaultAttribute;
+    WORD lastForeground = consoleshared::defaultAttribute & foregroundBits;
+};
