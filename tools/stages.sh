@@ -7,38 +7,41 @@ stage_log() {
     echo "build/logs/${name}.log"
 }
 
+# run_step NAME SAY_PASSED SHOW_FAILED COMMAND...: the two functions are given the log.
+run_step() {
+    local name=$1 say_passed=$2 show_failed=$3
+    shift 3
+    local log started status=0
+    log=$(stage_log "$name")
+    mkdir -p build/logs
+    started=$SECONDS
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "== $name: $("$say_passed" "$log") ($((SECONDS - started)) s)"
+        return
+    fi
+    echo "== $name: FAILED (exit $status after $((SECONDS - started)) s); from $log:"
+    "$show_failed" "$log"
+    exit "$status"
+}
+
+said_ok() { echo ok; }
+whole_log() { cat "$1"; }
+test_summary() { grep -E 'tests passed' "$1" | tail -n 1; }
+# CTest's --output-on-failure puts each failing test's output in full; the passing ones are left out.
+failing_tests() {
+    grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$|^ *Start +[0-9]+: ' "$1"
+}
+
 stage() {
     local name=$1
     shift
-    local log started
-    log=$(stage_log "$name")
-    mkdir -p build/logs
-    started=$SECONDS
-    if "$@" >"$log" 2>&1; then
-        echo "== $name: ok ($((SECONDS - started)) s)"
-    else
-        local status=$?
-        echo "== $name: FAILED (exit $status after $((SECONDS - started)) s); its output, also in $log:"
-        cat "$log"
-        exit "$status"
-    fi
+    run_step "$name" said_ok whole_log "$@"
 }
 
-# A CTest run: the summary when it passes; when it fails, the output of each failing test in full
-# (CTest's --output-on-failure), without the lines of the tests that passed.
+# A CTest run: the summary when it passes; when it fails, the output of each failing test.
 test_stage() {
     local name=$1
     shift
-    local log started
-    log=$(stage_log "$name")
-    mkdir -p build/logs
-    started=$SECONDS
-    if "$@" --output-on-failure >"$log" 2>&1; then
-        echo "== $name: $(grep -E 'tests passed' "$log" | tail -n 1) ($((SECONDS - started)) s)"
-    else
-        local status=$?
-        echo "== $name: FAILED (exit $status after $((SECONDS - started)) s); the failing tests, as in $log:"
-        grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$|^ *Start +[0-9]+: ' "$log"
-        exit "$status"
-    fi
+    run_step "$name" test_summary failing_tests "$@" --output-on-failure
 }
