@@ -5,12 +5,6 @@
 // console is given back from that thread too; one lock keeps the console's own work from painting
 // over it meanwhile.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <mutex>
 #include <string>
 #include <windows.h>

@@ -5,12 +5,6 @@
 // console without a window, sharing standard output and error with it; that second run holds the
 // tests.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace freshconsole {
