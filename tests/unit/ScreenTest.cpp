@@ -208,7 +208,8 @@ TEST_F(ScreenTest, WaitForKeyTakesOneKeyPressAndShowsNothing) {
     screen->waitForKey();
     const scripted::Record& shown = scripted::record();
     EXPECT_EQ(shown.keyWaits, 1);
-    EXPECT_EQ(shown.transcript, std::vector<std::string>{"key: "}) << "nothing is flushed by a wait";
+    EXPECT_EQ(shown.transcript, std::vector<std::string>{"key: "})
+        << "nothing is flushed by a wait";
     EXPECT_EQ(shown.characterWrites, 0);
 }
 
