@@ -161,9 +161,8 @@ struct Console::State {
     termios keyReadMode{}; // unechoed, one key at a time
     bool inKeyRead = false;
     bool keyWaitSinceQuestion = false;
-    bool titlePending = false;
-    std::string titleToSend;   // goes out ahead of the next picture
     std::string titleSequence; // the push and the setting, sent again after a suspension
+    bool titleOwed = false;    // the sequence goes out ahead of the next picture
 
     void wrapLine();
     int keyboard();
@@ -311,13 +310,12 @@ void Console::State::showWhole() {
     std::string frame;
     if (frameCut)
         frame += "\x18"; // ends an escape sequence that the cut picture left open
-    if (terminal.titleLeft) {
+    if (terminal.titleLeft || titleOwed) {
         frame += titleSequence;
         terminal.titleShown = 1;
         terminal.titleLeft = 0;
+        titleOwed = false;
     }
-    frame += titleToSend;
-    titleToSend.clear();
     frame += fits ? wanted.paint(width()) : notice();
     repaintOwed = !sendFrame(frame);
     if (fits && !repaintOwed)
@@ -334,9 +332,8 @@ void Console::sendPending() {
     s.keepPicture();
     posixSignals::Terminal& terminal = posixSignals::terminal();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
-    if (s.titlePending)
+    if (s.titleOwed)
         terminal.titleShown = 1;
-    s.titlePending = false;
     // Behind the shell, the game leaves the terminal alone until it is in front again.
     if (!inForeground(s.outputFd)) {
         s.repaintOwed = true;
@@ -351,15 +348,16 @@ void Console::sendPending() {
         return;
     // A key typed between two reads is echoed wherever the cursor stands and moves it on, unseen
     // here: every frame that sends anything starts from an absolute move.
-    if (s.wanted.isShownBy(s.shown) && s.titleToSend.empty())
+    if (s.wanted.isShownBy(s.shown) && !s.titleOwed)
         return;
     s.shown.forgetCursor();
     const std::size_t size =
         s.wanted.changesInto(s.shown, s.width(), s.frameBytes.data(), s.frameBytes.size());
-    if (size == 0 && s.titleToSend.empty())
+    if (size == 0 && !s.titleOwed)
         return;
-    const std::string frame = s.titleToSend + std::string(s.frameBytes.data(), size);
-    s.titleToSend.clear();
+    const std::string frame =
+        (s.titleOwed ? s.titleSequence : std::string()) + std::string(s.frameBytes.data(), size);
+    s.titleOwed = false;
     s.repaintOwed = !s.sendFrame(frame);
     if (!s.repaintOwed)
         s.shown = s.wanted;
@@ -552,8 +550,7 @@ void Console::setTitle(const std::string& title) {
     sequence += '\a';
     state->titleSequence = sequence;
     // Sent with the first picture, so that the game's output stays one write per picture.
-    state->titleToSend = sequence;
-    state->titlePending = true;
+    state->titleOwed = true;
 }
 
 void Console::restore() {
