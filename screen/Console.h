@@ -13,10 +13,25 @@
 // Attributes are 16-bit console attribute words: bits 0 to 3 the foreground (blue, green, red,
 // bright), bits 4 to 7 the background in the same order. Characters are code page 437 codes; every
 // one of the 256 is shown as its glyph, none is acted on as a control code.
+// How the person asked for the game to be shown; what is left open, the console decides from the
+// terminal it finds.
+struct ConsoleOptions {
+    enum class Form {
+        fitting, // the table where the terminal can show it, else the game told in lines
+        table,
+        plain,
+    };
+    Form form = Form::fitting;
+    // The table in printable ASCII, whatever the terminal could draw.
+    bool ascii = false;
+};
+
 class Console {
 public:
-    // The process's one console, made on first use on standard input and output.
+    // The process's one console, made on first use on standard input and output, with the options
+    // chosen before that.
     static Console& standardOutput();
+    static void chooseOptions(const ConsoleOptions& options);
 
 #ifndef _WIN32
     // A console on a terminal whose file descriptors the caller hands in and keeps open: words are
@@ -67,6 +82,8 @@ public:
 
 private:
     Console();
+    // What chooseOptions was last given.
+    static ConsoleOptions& chosenOptions();
 
     // Each platform's source says what its console holds, and so how it is let go.
     struct State;

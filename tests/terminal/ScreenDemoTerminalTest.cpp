@@ -1,7 +1,7 @@
 // The screen and the real POSIX console together, on a pseudo-terminal: what a flush shows, how
 // it reaches the terminal, and how key presses end key waits.
 
-#include "screen/CodePage437.h"
+#include "CodePage437.h"
 #include "screen/Screen.h"
 #include "tests/terminal/DemoScreen.h"
 #include "tests/toolkit/ProgramEnd.h"

@@ -1,6 +1,6 @@
 #include "tests/unit/CellPicture.h"
 
-#include "screen/CodePage437.h"
+#include "CodePage437.h"
 #include "screen/Screen.h"
 
 namespace {

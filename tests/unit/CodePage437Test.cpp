@@ -1,4 +1,4 @@
-#include "screen/CodePage437.h"
+#include "CodePage437.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

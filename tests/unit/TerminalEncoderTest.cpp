@@ -1,8 +1,8 @@
 // The bytes for cursor moves, colours and glyphs on an ANSI terminal, checked as plain strings.
 
-#include "screen/TerminalEncoder.h"
+#include "TerminalEncoder.h"
 
-#include "screen/CodePage437.h"
+#include "CodePage437.h"
 
 #include <array>
 #include <cstdint>

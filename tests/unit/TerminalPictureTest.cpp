@@ -2,7 +2,7 @@
 // their form matters, and on an emulated terminal everywhere: whatever bytes carry a change, the
 // terminal must end up showing exactly the new picture.
 
-#include "screen/TerminalPicture.h"
+#include "TerminalPicture.h"
 
 #include "tests/unit/VirtualTerminal.h"
 

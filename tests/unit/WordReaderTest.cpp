@@ -1,4 +1,4 @@
-#include "screen/WordReader.h"
+#include "WordReader.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,10 @@
 // The Windows console layer on a real console: what it writes is read back from the console's
 // buffer, and key presses and typed lines are put into the console's input as the keyboard would.
 
-#include "screen/CodePage437.h"
+#include "CodePage437.h"
 #include "screen/Console.h"
-#include "screen/SizeNotice.h"
-#include "screen/WordReader.h"
+#include "SizeNotice.h"
+#include "WordReader.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>

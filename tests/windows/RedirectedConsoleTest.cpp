@@ -3,7 +3,7 @@
 // from the console's keyboard, and what is shown is written to the file as text.
 
 #include "screen/Console.h"
-#include "screen/WordReader.h"
+#include "WordReader.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>

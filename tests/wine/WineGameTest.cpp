@@ -1,7 +1,7 @@
 // The Windows programs under Wine on a pseudo-terminal: Wine shows the console on the terminal,
 // so what the console layer put into the console's cells is read back from a terminal emulator.
 
-#include "screen/SizeNotice.h"
+#include "SizeNotice.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"

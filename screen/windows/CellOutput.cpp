@@ -1,7 +1,7 @@
-#include "screen/CellOutput.h"
+#include "CellOutput.h"
 
-#include "screen/SizeNotice.h"
-#include "screen/WindowsText.h"
+#include "SizeNotice.h"
+#include "WindowsText.h"
 
 #include <vector>
 

@@ -2,6 +2,15 @@
 
 #include "screen/Console.h"
 
+ConsoleOptions& Console::chosenOptions() {
+    static ConsoleOptions options;
+    return options;
+}
+
+void Console::chooseOptions(const ConsoleOptions& options) {
+    chosenOptions() = options;
+}
+
 Console& Console::standardOutput() {
     static Console console;
     return console;

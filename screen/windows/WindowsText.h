@@ -3,7 +3,7 @@
 // Text between the program's UTF-8 and the wide characters of Windows, and the names Windows
 // gives to the program and to its errors.
 
-#include "screen/ControlHandler.h" // and with it <windows.h>
+#include "ControlHandler.h" // and with it <windows.h>
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "screen/WindowsText.h"
+#include "WindowsText.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "screen/TerminalEncoder.h"
+#include "TerminalEncoder.h"
 
-#include "screen/ConsoleShared.h"
+#include "ConsoleShared.h"
 
 #include <cstdint>
 

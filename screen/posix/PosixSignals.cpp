@@ -1,4 +1,4 @@
-#include "screen/PosixSignals.h"
+#include "PosixSignals.h"
 
 #include <atomic>
 #include <cerrno>

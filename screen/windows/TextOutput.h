@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen/ControlHandler.h" // and with it <windows.h>
+#include "ControlHandler.h" // and with it <windows.h>
 
 #include <string>
 

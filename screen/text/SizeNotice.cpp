@@ -1,4 +1,4 @@
-#include "screen/SizeNotice.h"
+#include "SizeNotice.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "screen/WordReader.h"
+#include "WordReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "screen/TerminalPicture.h"
+#include "TerminalPicture.h"
 
-#include "screen/ConsoleShared.h"
-#include "screen/TerminalEncoder.h"
+#include "ConsoleShared.h"
+#include "TerminalEncoder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "screen/TextOutput.h"
+#include "TextOutput.h"
 
-#include "screen/CodePage437.h"
-#include "screen/ConsoleShared.h"
-#include "screen/WindowsText.h"
+#include "CodePage437.h"
+#include "ConsoleShared.h"
+#include "WindowsText.h"
 
 namespace {
 

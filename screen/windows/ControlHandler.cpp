@@ -1,6 +1,6 @@
-#include "screen/ControlHandler.h"
+#include "ControlHandler.h"
 
-#include "screen/ConsoleShared.h"
+#include "ConsoleShared.h"
 
 using namespace consoleshared;
 

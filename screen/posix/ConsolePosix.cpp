@@ -8,14 +8,14 @@
 // picture again, as soon as the game is in front of the terminal again. A terminal smaller than
 // the table shows a notice in its place until it is large enough; the game meanwhile goes on.
 
-#include "screen/CodePage437.h"
+#include "CodePage437.h"
 #include "screen/Console.h"
-#include "screen/ConsoleShared.h"
-#include "screen/PosixSignals.h"
-#include "screen/SizeNotice.h"
-#include "screen/TerminalEncoder.h"
-#include "screen/TerminalPicture.h"
-#include "screen/WordReader.h"
+#include "ConsoleShared.h"
+#include "PosixSignals.h"
+#include "SizeNotice.h"
+#include "TerminalEncoder.h"
+#include "TerminalPicture.h"
+#include "WordReader.h"
 
 #include <cerrno>
 #include <csignal>

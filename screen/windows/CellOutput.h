@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen/ConsoleShared.h"
-#include "screen/ControlHandler.h" // and with it <windows.h>
+#include "ConsoleShared.h"
+#include "ControlHandler.h" // and with it <windows.h>
 
 #include <array>
 #include <cstddef>

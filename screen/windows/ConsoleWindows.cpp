@@ -2,14 +2,14 @@
 // keys. What is shown goes to the console's buffer as cells (CellOutput) or, when standard
 // output is not a console, out as UTF-8 text (TextOutput).
 
-#include "screen/CellOutput.h"
-#include "screen/CodePage437.h"
+#include "CellOutput.h"
+#include "CodePage437.h"
 #include "screen/Console.h"
-#include "screen/ConsoleShared.h"
-#include "screen/ControlHandler.h" // and with it <windows.h>
-#include "screen/TextOutput.h"
-#include "screen/WindowsText.h"
-#include "screen/WordReader.h"
+#include "ConsoleShared.h"
+#include "ControlHandler.h" // and with it <windows.h>
+#include "TextOutput.h"
+#include "WindowsText.h"
+#include "WordReader.h"
 
 #include <array>
 #include <variant>
