@@ -15,7 +15,10 @@ namespace {
 constexpr std::string_view longHelp = "help";
 constexpr std::string_view longVersion = "version";
 constexpr std::string_view longDeal = "deal";
-constexpr std::array<std::string_view, 3> longOptions = {longHelp, longVersion, longDeal};
+constexpr std::string_view longPlain = "plain";
+constexpr std::string_view longTable = "table";
+constexpr std::array<std::string_view, 5> longOptions = {longHelp, longVersion, longDeal, longPlain,
+                                                         longTable};
 
 // The long option that the name, whole or shortened, stands for; empty when it names none. No
 // option's name starts another's, so a start of a name is never ambiguous.
@@ -77,6 +80,10 @@ std::size_t CommandLine::readLong(std::string_view argument, const std::string_v
         request = Request::help;
     } else if (option == longVersion) {
         request = Request::version;
+    } else if (option == longPlain) {
+        console.form = ConsoleOptions::Form::plain;
+    } else if (option == longTable) {
+        console.form = ConsoleOptions::Form::table;
     } else if (equals != std::string_view::npos) {
         readDeal(argument.substr(equals + 1), shown);
     } else if (next != nullptr) {
@@ -88,7 +95,7 @@ std::size_t CommandLine::readLong(std::string_view argument, const std::string_v
     return 1;
 }
 
-// A cluster of one-letter options: "-h", "-V", "-d 42", "-d42".
+// A cluster of one-letter options: "-h", "-V", "-p", "-d 42", "-d42", "-pd42".
 std::size_t CommandLine::readShort(std::string_view argument, const std::string_view* next) {
     for (std::size_t k = 1; k < argument.size(); ++k) {
         switch (argument[k]) {
@@ -98,6 +105,9 @@ std::size_t CommandLine::readShort(std::string_view argument, const std::string_
         case 'V':
             request = Request::version;
             return 1;
+        case 'p':
+            console.form = ConsoleOptions::Form::plain;
+            break;
         case 'd':
             if (k + 1 < argument.size()) {
                 readDeal(argument.substr(k + 1), "-d");
@@ -164,6 +174,12 @@ std::string CommandLine::usage() const {
             "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
             "                 deals the same cards. Without it the clock picks the deal; the\n"
             "                 terminal's title shows its number while the game runs.\n"
+            "  -p, --plain    tell the game in lines of plain text, a line for each thing\n"
+            "                 that happens, with no drawing and no key waits: for a screen\n"
+            "                 reader, a pipe or a script. Chosen by itself where the table\n"
+            "                 cannot be shown (standard output no terminal, TERM=dumb) and,\n"
+            "                 on Windows, while a screen reader runs.\n"
+            "      --table    show the table even while a screen reader runs\n"
             "  -h, --help     show this help and exit\n"
             "  -V, --version  show the version and exit\n"
             "\n"

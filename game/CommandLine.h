@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/Console.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -10,8 +12,9 @@
 // the number of the deal to play, or an answer instead of a game (the usage, the version, or
 // what is wrong with the line) and the exit status that goes with it.
 //
-// Options: -h/--help, -V/--version and -d N/--deal N (also -dN and --deal=N); a long option may
-// be shortened to any start of its name. "--" ends the options. They are read in order, and the
+// Options: -h/--help, -V/--version, -d N/--deal N (also -dN and --deal=N), and -p/--plain and
+// --table for how the game is shown (the last one given counts); a long option may be shortened
+// to any start of its name. "--" ends the options. They are read in order, and the
 // first help, version or mistake decides.
 class CommandLine {
 public:
@@ -24,6 +27,8 @@ public:
 
     bool playsGame() const { return request == Request::play; }
     std::uint32_t dealNumber() const { return deal; }
+    // How the console is to show the game.
+    const ConsoleOptions& consoleOptions() const { return console; }
 
     // Writes the answer, the usage or the version to out and a mistake to errors, and gives the
     // program's exit status. Nothing is written when the line asks for a game.
@@ -46,5 +51,6 @@ private:
     Request request = Request::play;
     std::uint32_t deal = 0;
     bool dealGiven = false;
+    ConsoleOptions console;
     std::string complaint;
 };

@@ -46,6 +46,7 @@ void Game::run(std::uint32_t dealNumber) {
     startUp(dealNumber);
     // The deal's number lets a person play a deal worth playing again.
     screen_->setTitle("askcards \xE2\x80\x94 deal " + std::to_string(dealNumber));
+    screen_->say("Deal " + std::to_string(dealNumber) + "\n");
     play();
     screen_->giveBack();
 }
@@ -107,6 +108,7 @@ bool Game::playerTurn() {
 std::string Game::askPlayer() {
     for (;;) {
         repaint();
+        tellTable();
         const std::string word = foldCase(
             screen_->prompt("What card would you like to ask for?", 0, messageRow, textAttribute),
             quitCommand);
@@ -193,6 +195,8 @@ void Game::showResult() {
     std::string result = mine > theirs   ? "Player wins!"
                          : mine < theirs ? "Computer wins!"
                                          : "Tie game!";
+    tellTable();
+    screen_->say(result + "\n");
     result.resize(resultWidth, ' ');
     screen_->putText(result, 0, messageRow, textAttribute);
     screen_->flush();
@@ -201,7 +205,12 @@ void Game::showResult() {
 void Game::show(const std::string& message) {
     screen_->putText(message, 0, messageRow, textAttribute);
     screen_->flush();
+    screen_->say(message + "\n");
     screen_->waitForKey();
+}
+
+void Game::tellTable() {
+    screen_->say(tableLines->changedSinceLastTold(*player_, *computer_, *deck_));
 }
 
 // Shorter than the message it may follow, so it gets a line of its own.

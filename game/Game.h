@@ -2,6 +2,7 @@
 
 #include "cards/CardPile.h"
 #include "game/Player.h"
+#include "game/TableLines.h"
 #include "screen/Screen.h"
 
 #include <cstdint>
@@ -65,6 +66,8 @@ private:
     void bookTest(Player& side, const std::string& name);
     void gameOverTest();
     void show(const std::string& message);
+    // Says the table's lines, when they differ from the ones said last.
+    void tellTable();
     void showDeckEmpty();
     void repaint();
 
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Player> computer_;
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
+    std::unique_ptr<TableLines> tableLines = std::make_unique<TableLines>();
     const bool quitCommand;
     Side turn_ = Side::player;
     bool gameOver = false;

@@ -1,5 +1,6 @@
 #include "game/CommandLine.h"
 #include "game/Game.h"
+#include "screen/Console.h"
 
 #include <iostream>
 #include <memory>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     const CommandLine line(ASKCARDS_PROGRAM_NAME, ASKCARDS_QUIT_COMMAND != 0, argc, argv);
     if (!line.playsGame())
         return line.answer(std::cout, std::cerr);
+    // The console takes the form the game is shown in as it is made, with the game's screen.
+    Console::chooseOptions(line.consoleOptions());
     auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
     game->run(line.dealNumber());
     game.reset();

@@ -2,6 +2,11 @@
 
 #include "screen/Console.h"
 
+#include "PlainLines.h"
+
+#include <cstdlib>
+#include <cstring>
+
 ConsoleOptions& Console::chosenOptions() {
     static ConsoleOptions options;
     return options;
@@ -9,6 +14,19 @@ ConsoleOptions& Console::chosenOptions() {
 
 void Console::chooseOptions(const ConsoleOptions& options) {
     chosenOptions() = options;
+}
+
+bool Console::linesChosen(bool outputShowsTable, bool screenReader) {
+    const ConsoleOptions::Form form = chosenOptions().form;
+    // A terminal that cannot move its cursor cannot show the table at all.
+    const char* type = std::getenv("TERM");
+    PlainLines::Choice choice;
+    choice.linesAsked = form == ConsoleOptions::Form::plain;
+    choice.tableAsked = form == ConsoleOptions::Form::table;
+    choice.dumbTerminal = type != nullptr && std::strcmp(type, "dumb") == 0;
+    choice.outputShowsTable = outputShowsTable;
+    choice.screenReader = screenReader;
+    return PlainLines::chosenBy(choice);
 }
 
 Console& Console::standardOutput() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The console the game is shown on: a grid of character cells with a cursor and a current text
 // attribute, a line-edited word reader and an unechoed single-key reader.
@@ -13,6 +14,12 @@
 // Attributes are 16-bit console attribute words: bits 0 to 3 the foreground (blue, green, red,
 // bright), bits 4 to 7 the background in the same order. Characters are code page 437 codes; every
 // one of the 256 is shown as its glyph, none is acted on as a control code.
+//
+// The console shows the game in one of two forms, picked once as it is made: the table, drawn
+// from the cells written, or the game told in lines of plain text, made of what the game says.
+// Each form drops what belongs to the other, so the game does both and need not know which is
+// shown. The lines have no key waits: readKey finds no keyboard there.
+//
 // How the person asked for the game to be shown; what is left open, the console decides from the
 // terminal it finds.
 struct ConsoleOptions {
@@ -68,6 +75,11 @@ public:
     // Waits for one key press; returns at once when there is no keyboard.
     void waitForKey();
 
+    // Words that tell what happens, for the lines: written as they are, "\n" ending a line, by a
+    // console that tells the game in lines; dropped by one that shows the table. Nothing said is
+    // written in place of the table, nor the table in place of the lines.
+    void say(std::string_view text);
+
     // Sends what has been written so far. Reads do this themselves before they wait.
     void sendPending();
 
@@ -84,6 +96,9 @@ private:
     Console();
     // What chooseOptions was last given.
     static ConsoleOptions& chosenOptions();
+    // Whether the game is to be told in lines rather than shown as a table, from the options
+    // chosen, the terminal's type and what the platform knows of its output.
+    static bool linesChosen(bool outputShowsTable, bool screenReader);
 
     // Each platform's source says what its console holds, and so how it is let go.
     struct State;

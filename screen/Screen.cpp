@@ -75,7 +75,12 @@ std::string Screen::prompt(std::string question, int x, int y, std::uint16_t att
     for (char c : question)
         console->write(static_cast<std::uint8_t>(c));
     console->write(' ');
+    console->say(question + " ");
     return console->readWord();
+}
+
+void Screen::say(std::string_view text) {
+    console->say(text);
 }
 
 void Screen::setCursor(int x, int y) {

@@ -11,7 +11,8 @@ class Console;
 
 // The off-screen grid of 80 x 25 cells that everything is painted into, and the only way to the
 // console: flush copies rows 0 to 23 of the grid to it, prompt asks a question and reads the reply,
-// waitForKey waits for a key press and giveBack hands the console back at the end.
+// waitForKey waits for a key press and giveBack hands the console back at the end. Beside the
+// grid, say tells in words what happens, for a console that tells the game in lines.
 // Every operation takes the column x (0..79) before the row y (0..24); cells outside are dropped.
 class Screen {
 public:
@@ -36,7 +37,10 @@ public:
     void drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
 
     void flush();
+    // The question is also said, with the blank after it and no line end.
     std::string prompt(std::string question, int x, int y, std::uint16_t attribute);
+    // Words for the lines, "\n" ending each line; a console showing the table drops them.
+    void say(std::string_view text);
     // Waits for one key press; returns at once when there is no keyboard.
     void waitForKey();
     // Gives the console back as it was found, in its default colours, for the end of the program.

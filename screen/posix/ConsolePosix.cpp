@@ -7,21 +7,28 @@
 // them: after a continue, and after a resize, they take the terminal back and show the whole
 // picture again, as soon as the game is in front of the terminal again. A terminal smaller than
 // the table shows a notice in its place until it is large enough; the game meanwhile goes on.
+//
+// Where the table cannot be shown (standard output no terminal, a terminal that cannot move its
+// cursor) or the lines are asked for, the game is told in lines instead (PlainLines): then
+// nothing of the terminal is touched, and no signal handler is installed, since there is nothing
+// to give back.
 
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "ConsoleShared.h"
+#include "PlainLines.h"
 #include "PosixSignals.h"
 #include "SizeNotice.h"
 #include "TerminalEncoder.h"
 #include "TerminalPicture.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -63,11 +70,9 @@ std::string programName() {
     giveUp(std::string("cannot write to the terminal: ") + std::strerror(error));
 }
 
-// A terminal that cannot move its cursor cannot show the table at all.
-void refuseDumbTerminal() {
-    const char* type = std::getenv("TERM");
-    if (type != nullptr && std::strcmp(type, "dumb") == 0)
-        giveUp("this terminal (TERM=dumb) cannot show the table");
+// The lines go wherever standard output goes, and standard output is all that is written to.
+[[noreturn]] void cannotWriteLines(int error) {
+    giveUp(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
 // In front of its terminal, or writing elsewhere than to a terminal.
@@ -100,6 +105,36 @@ bool readByte(int fd, unsigned char& byte) {
         if (n < 0 && errno == EINTR)
             continue;
         return false;
+    }
+}
+
+void writeLines(const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + sent, text.size() - sent);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EAGAIN)
+            waitUntilWritable(STDOUT_FILENO);
+        else if (!(n < 0 && errno == EINTR))
+            cannotWriteLines(n < 0 ? errno : EIO);
+    }
+}
+
+// Standard input as it comes, from a terminal's own line editing, a pipe or a file; an input
+// left non-blocking by another program is waited for.
+bool readLines(std::string& bytes) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EAGAIN)
+            readyWithin(STDIN_FILENO, -1);
+        else if (!(n < 0 && errno == EINTR))
+            return false;
     }
 }
 
@@ -164,6 +199,11 @@ struct Console::State {
     std::string titleSequence; // the push and the setting, sent again after a suspension
     bool titleOwed = false;    // the sequence goes out ahead of the next picture
 
+    // Set when the game is told in lines; the terminal is then left alone, and what is written
+    // for the table stays here, unsent.
+    std::unique_ptr<PlainLines> lines;
+
+    void takeTerminal(int input, int output);
     void wrapLine();
     int keyboard();
     void keepPicture();
@@ -182,26 +222,36 @@ struct Console::State {
     void giveKeyModeBack();
 };
 
-Console::Console() : Console(STDIN_FILENO, STDOUT_FILENO) {
-    refuseDumbTerminal();
+Console::Console() : state(new State) {
+    if (!linesChosen(::isatty(STDOUT_FILENO) != 0, false)) {
+        state->takeTerminal(STDIN_FILENO, STDOUT_FILENO);
+        return;
+    }
+    if (::fcntl(STDOUT_FILENO, F_GETFL) < 0)
+        cannotWriteLines(errno);
+    state->lines = std::make_unique<PlainLines>(writeLines, "\n");
 }
 
 Console::Console(int inputFd, int outputFd) : state(new State) {
-    if (::fcntl(outputFd, F_GETFL) < 0)
+    state->takeTerminal(inputFd, outputFd);
+}
+
+void Console::State::takeTerminal(int input, int output) {
+    if (::fcntl(output, F_GETFL) < 0)
         cannotWrite(errno);
-    state->inputFd = inputFd;
-    state->outputFd = outputFd;
+    inputFd = input;
+    outputFd = output;
     posixSignals::Terminal& terminal = posixSignals::terminal();
-    terminal.outputFd = outputFd;
+    terminal.outputFd = output;
     terminal.keyboardFd = unknown;
     terminal.coloursChanged = 0;
     terminal.midLine = 0;
     terminal.titleShown = 0;
     terminal.titleLeft = 0;
     posixSignals::install();
-    state->readSize();
+    readSize();
     // The first picture goes whole on a cleared terminal.
-    state->repaintOwed = true;
+    repaintOwed = true;
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
@@ -327,8 +377,17 @@ void Console::State::showWhole() {
     terminal.midLine = 1;
 }
 
+void Console::say(std::string_view text) {
+    if (state->lines)
+        state->lines->say(text);
+}
+
 void Console::sendPending() {
     State& s = *state;
+    if (s.lines) {
+        s.lines->send();
+        return;
+    }
     s.keepPicture();
     posixSignals::Terminal& terminal = posixSignals::terminal();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
@@ -413,6 +472,10 @@ bool Console::State::readInput(std::string& bytes) {
 
 std::string Console::readWord() {
     State& s = *state;
+    if (s.lines) {
+        s.lines->send();
+        return s.words.next(readLines);
+    }
     const bool typed = ::isatty(s.inputFd);
     // Keys typed at the key waits and not used by them were never shown: they are not to become
     // the unseen start of this answer. What is typed once the question is shown counts.
@@ -515,8 +578,10 @@ bool Console::State::readFirstByte(int fd, unsigned char& byte) {
 }
 
 int Console::readKey() {
-    sendPending();
     State& s = *state;
+    if (s.lines)
+        return unknown;
+    sendPending();
     s.cursorX = s.cursorY = unknown;
     const int fd = s.keyboard();
     if (fd < 0)
@@ -555,6 +620,10 @@ void Console::setTitle(const std::string& title) {
 
 void Console::restore() {
     State& s = *state;
+    if (s.lines) {
+        s.lines->send();
+        return;
+    }
     // The colours and the line are put back below: of what is pending only the picture goes out.
     s.attribute = s.shown.echo();
     s.cursorX = s.shown.cursorColumn();

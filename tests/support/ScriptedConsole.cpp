@@ -1,7 +1,7 @@
 #include "tests/support/ScriptedConsole.h"
 
-#include "screen/Console.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 #include "tests/support/ShownHand.h"
 
 namespace {
@@ -20,6 +20,23 @@ struct Script {
 Script& script() {
     static Script instance;
     return instance;
+}
+
+// The score painted after "Score: " at column 30 of the row.
+std::string scoreOn(const scripted::Record& record, int y) {
+    const std::string row = record.row(y);
+    return row.size() > 37 ? row.substr(37) : "";
+}
+
+scripted::TableAtRead tableNow(const scripted::Record& record) {
+    scripted::TableAtRead table;
+    table.saidSoFar = record.said.size();
+    table.hand = record.handShown();
+    table.computerCards = record.boxesOnRow(9);
+    table.deckCards = record.boxesOnRow(16);
+    table.playerScore = scoreOn(record, 0);
+    table.computerScore = scoreOn(record, 8);
+    return table;
 }
 
 } // namespace
@@ -122,6 +139,7 @@ std::string Console::readWord() {
         s.endReported = true;
     }
     s.record.transcript.push_back("ask: " + s.record.row(23) + " -> " + word);
+    s.record.tables.push_back(tableNow(s.record));
     return word;
 }
 
@@ -138,6 +156,10 @@ void Console::waitForKey() {
     ++s.record.keyWaits;
     s.record.transcript.push_back("key: " + s.record.row(23));
     readKey();
+}
+
+void Console::say(std::string_view text) {
+    script().record.said += text;
 }
 
 void Console::sendPending() {}

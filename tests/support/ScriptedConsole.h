@@ -2,8 +2,10 @@
 
 // The stand-in console that the tests link in place of a terminal: it reads its words from a
 // scripted input text and its key presses from a scripted count, and keeps what was shown on an
-// emulated 80 x 25 console, plus a transcript of every question and every key wait.
+// emulated 80 x 25 console, plus a transcript of every question and every key wait, and all that
+// the game said for the lines.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,14 @@ namespace scripted {
 struct ShownCell {
     std::uint8_t character = ' ';
     std::uint16_t attribute = 7;
+};
+
+// The table as the console showed it when a word was read, beside what had been said by then.
+struct TableAtRead {
+    std::size_t saidSoFar = 0; // bytes of Record::said
+    std::vector<std::string> hand;
+    int computerCards = 0, deckCards = 0;
+    std::string playerScore, computerScore; // the numbers after "Score: "
 };
 
 struct Record {
@@ -33,6 +43,10 @@ struct Record {
     int readsAfterEnd = 0;
     // The window's title, empty when none is set or the console has been given back.
     std::string title;
+    // Everything said, as the lines would carry it.
+    std::string said;
+    // One for each word read.
+    std::vector<TableAtRead> tables;
 
     // Row y of the console as text (code page 437 bytes), trailing blanks removed.
     std::string row(int y) const;
