@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 // Standard output that is the console: a grid of the cells written since the last send, copied
 // to the console buffer in one call, wide characters for the code page 437 glyphs so that they
@@ -16,6 +17,8 @@ public:
 
     void moveTo(int x, int y);
     void put(char32_t glyph, WORD attribute);
+    // The table tells the person all; what the game says is for the lines.
+    void say(std::string_view) {}
     void send(WORD attribute);
     // After a read the console's echo has moved its cursor; the next write goes where it now
     // stands.

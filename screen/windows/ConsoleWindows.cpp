@@ -1,15 +1,16 @@
 // The console on Windows: the console's line editing for words and its input events for single
-// keys. What is shown goes to the console's buffer as cells (CellOutput) or, when standard
-// output is not a console, out as UTF-8 text (TextOutput).
+// keys. What is shown goes to the console's buffer as cells (CellOutput) or, where the game is
+// told in lines (standard output not a console, a screen reader running, the lines asked for),
+// out as plain text (TextOutput), with no key waits.
 
 #include "CellOutput.h"
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "ConsoleShared.h"
 #include "ControlHandler.h" // and with it <windows.h>
 #include "TextOutput.h"
 #include "WindowsText.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 
 #include <array>
 #include <variant>
@@ -76,12 +77,17 @@ bool isConsole(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
+bool screenReaderRunning() {
+    BOOL running = FALSE;
+    return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &running, 0) && running;
+}
+
 using Output = std::variant<CellOutput, TextOutput>;
 
-Output outputFor(HANDLE output, ControlHandler& handler) {
-    if (isConsole(output))
-        return Output(std::in_place_type<CellOutput>, output);
-    return Output(std::in_place_type<TextOutput>, output, handler);
+Output outputFor(HANDLE output, ControlHandler& handler, bool toldInLines) {
+    if (toldInLines)
+        return Output(std::in_place_type<TextOutput>, output, handler);
+    return Output(std::in_place_type<CellOutput>, output);
 }
 
 } // namespace
@@ -102,7 +108,9 @@ struct Console::State {
     int repeatedKey = 0;
     int repeatsLeft = 0;
 
-    explicit State(HANDLE output);
+    State(HANDLE output, bool toldInLines);
+
+    bool toldInLines() const { return std::holds_alternative<TextOutput>(shown); }
 
     template <typename Action> void toOutput(Action&& action) { std::visit(action, shown); }
     // Each with the console's lock held.
@@ -120,13 +128,17 @@ struct Console::State {
     void changeKeyboardMode(HANDLE handle, DWORD mode);
 };
 
-// The way back is in place before the console is changed.
-Console::State::State(HANDLE output)
-    : handler(ControlHandler::install(output, isConsole(output))),
-      shown(outputFor(output, handler)), input(GetStdHandle(STD_INPUT_HANDLE)),
+// The way back is in place before the console is changed. The lines change nothing of the
+// console's output, so there is nothing of it to give back.
+Console::State::State(HANDLE output, bool toldInLines)
+    : handler(ControlHandler::install(output, isConsole(output) && !toldInLines)),
+      shown(outputFor(output, handler, toldInLines)), input(GetStdHandle(STD_INPUT_HANDLE)),
       inputIsConsole(isConsole(input)) {}
 
-Console::Console() : state(new State(GetStdHandle(STD_OUTPUT_HANDLE))) {}
+Console::Console() {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    state.reset(new State(output, linesChosen(isConsole(output), screenReaderRunning())));
+}
 
 void Console::StateDeleter::operator()(State* gone) const {
     delete gone;
@@ -144,6 +156,10 @@ void Console::write(std::uint8_t character) {
     const char32_t glyph = codePage437Glyph(character);
     const WORD attribute = state->attribute;
     state->toOutput([glyph, attribute](auto& output) { output.put(glyph, attribute); });
+}
+
+void Console::say(std::string_view text) {
+    state->toOutput([text](auto& output) { output.say(text); });
 }
 
 void Console::sendPending() {
@@ -305,8 +321,10 @@ int Console::State::keyFromEvent(const INPUT_RECORD& event) {
 }
 
 int Console::readKey() {
-    sendPending();
     State& s = *state;
+    if (s.toldInLines())
+        return unknown;
+    sendPending();
     if (s.repeatsLeft > 0) {
         --s.repeatsLeft;
         return s.repeatedKey;
@@ -335,6 +353,8 @@ int Console::readKey() {
 }
 
 void Console::setTitle(const std::string& title) {
+    if (state->toldInLines())
+        return;
     const std::wstring wide = wideFromUtf8(title);
     ControlHandler& handler = state->handler;
     handler.whileOpen([&handler, &wide] { handler.changeTitle(wide); });

@@ -1,12 +1,9 @@
 #include "TextOutput.h"
 
-#include "CodePage437.h"
-#include "ConsoleShared.h"
 #include "WindowsText.h"
 
 namespace {
 
-using namespace consoleshared;
 using windowstext::programName;
 using windowstext::systemMessage;
 
@@ -16,29 +13,14 @@ using windowstext::systemMessage;
     const DWORD error = GetLastError();
     handler.giveBack();
     const std::string line =
-        programName() + ": cannot write to the terminal: " + systemMessage(error) + "\n";
+        programName() + ": cannot write to standard output: " + systemMessage(error) + "\n";
     DWORD done = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &done,
               nullptr);
     ExitProcess(1);
 }
 
-} // namespace
-
-void TextOutput::endLine() {
-    if (column == 0)
-        return;
-    text += "\r\n";
-    column = 0;
-}
-
-void TextOutput::put(char32_t glyph, WORD) {
-    appendUtf8(text, glyph);
-    if (++column == consoleColumns)
-        endLine();
-}
-
-void TextOutput::send(WORD) {
+void writeAll(HANDLE output, ControlHandler& handler, const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
         DWORD done = 0;
@@ -47,11 +29,17 @@ void TextOutput::send(WORD) {
             cannotWrite(handler);
         sent += done;
     }
-    text.clear();
 }
 
+} // namespace
+
+// The writer holds the handle and the process's one handler, not this output, which may move.
+TextOutput::TextOutput(HANDLE output, ControlHandler& handler)
+    : lines(std::make_unique<PlainLines>(
+          [output, &handler](const std::string& text) { writeAll(output, handler, text); },
+          "\r\n")) {}
+
 void TextOutput::giveBack(ControlHandler& handler) {
-    endLine();
-    send(defaultAttribute);
+    lines->send();
     handler.giveBack();
 }

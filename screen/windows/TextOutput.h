@@ -1,30 +1,29 @@
 #pragma once
 
 #include "ControlHandler.h" // and with it <windows.h>
+#include "PlainLines.h"
 
-#include <string>
+#include <memory>
+#include <string_view>
 
-// Standard output that is no console: the characters go out as UTF-8 text, a line per row. A file
-// cannot be written at a position, so a new position starts a new line.
+// Standard output for the game told in lines, whether it is a console, a file or a pipe: what the
+// game says goes out as plain text, CR LF ending each line, and the picture is dropped. Nothing
+// of the console is changed, so nothing is given back but the keyboard's mode.
 class TextOutput {
 public:
-    TextOutput(HANDLE output, ControlHandler& handler) : output(output), handler(handler) {}
+    TextOutput(HANDLE output, ControlHandler& handler);
 
-    void moveTo(int, int) { endLine(); }
-    void put(char32_t glyph, WORD attribute);
-    void send(WORD attribute);
+    void moveTo(int, int) {}
+    void put(char32_t, WORD) {}
+    void say(std::string_view text) { lines->say(text); }
+    void send(WORD) { lines->send(); }
     void followCursor() {}
     void giveBack(ControlHandler& handler);
-    // A file has no size and shows nothing again.
+    // Lines are not shown again, and have no size to follow.
     void showWhole(WORD) {}
     void resized(WORD) {}
     void followSize(WORD) {}
 
 private:
-    void endLine();
-
-    HANDLE output;
-    ControlHandler& handler;
-    std::string text;
-    int column = 0;
+    std::unique_ptr<PlainLines> lines;
 };

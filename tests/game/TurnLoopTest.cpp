@@ -100,12 +100,14 @@ struct Scenario {
     const char* deck = "";
     int playerBooks = 0, computerBooks = 0;
     const char* typed = "";
-    std::vector<std::string> transcript;
+    std::vector<std::string> transcript = {};
     const char* playerAfter = "";
     const char* computerAfter = "";
     const char* deckAfter = "";
     int playerBooksAfter = 0, computerBooksAfter = 0;
     const char* result = "Tie game!";
+    // What the game says for the lines, from the first question on.
+    std::string said = "";
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
@@ -268,6 +270,63 @@ const Scenario scenarios[] = {
      .deckAfter = "2S"},
 };
 
+const std::string question = "What card would you like to ask for? ";
+
+// The four lines of the table, in the words a screen reader or a script takes in.
+std::string tableLines(const std::string& hand, const std::string& computerHand, int deck,
+                       int playerBooks, int computerBooks) {
+    return "Player's Hand: " + hand + "\nComputer's Hand: " + computerHand +
+           "\nRemaining Cards: " + std::to_string(deck) + "\nScore: Player " +
+           std::to_string(playerBooks) + ", Computer " + std::to_string(computerBooks) + "\n";
+}
+
+// The lines are told anew before a question or the result only when they have changed.
+const Scenario toldScenarios[] = {
+    {.name = "OneCardHandAndTheQuitWord",
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "x 5",
+     .said = tableLines("5", "1 card", 1, 0, 0) + question + "Tie game!\n"},
+    {.name = "WithoutTheQuitCommandXOnlyBringsTheQuestionBack",
+     .quitCommand = false,
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "x X",
+     .said = tableLines("5", "1 card", 1, 0, 0) + question + question + question + "Tie game!\n"},
+    {.name = "TensHandedOverChangeTheLinesAndEndOfInputEndsTheGame",
+     .player = "10S 9H",
+     .computer = "10D KD",
+     .deck = "2S",
+     .typed = "10",
+     .said = tableLines("9 10", "2 cards", 1, 0, 0) + question +
+             tableLines("9 10 10", "1 card", 1, 0, 0) + question + "Tie game!\n"},
+    {.name = "BookFromTheDrawnCardScoresAndTheComputersMessagesFollow",
+     .player = "4S 4C 4H 9D",
+     .computer = "KD",
+     .deck = "4D 2S 3S",
+     .typed = "9",
+     .said = tableLines("4 4 4 9", "1 card", 3, 0, 0) + question + "Drew a 4 from the deck...\n" +
+             "Computer asks for Ks...\n" + "Computer drawing a card from the deck...\n" +
+             tableLines("9", "2 cards", 1, 1, 0) + question + "Player wins!\n"},
+    {.name = "WordsNamingNoCardHeldBringOnlyTheQuestionBackAndTheEmptyDeckIsSaid",
+     .player = "5S 9D",
+     .computer = "KD",
+     .typed = "7 queen 5",
+     .said = tableLines("5 9", "1 card", 0, 0, 0) + question + question + question +
+             "The deck is empty...\n" + "Computer asks for Ks...\n" + "The deck is empty...\n" +
+             question + "Tie game!\n"},
+    {.name = "EmptyHandIsToldAsNoneBeforeTheResult",
+     .turn = Game::Side::computer,
+     .player = "QH QD",
+     .computer = "QS",
+     .deck = "2S",
+     .computerBooks = 2,
+     .said = "Computer asks for Qs...\n" + tableLines("(none)", "3 cards", 1, 0, 2) +
+             "Computer wins!\n"},
+};
+
 class TurnLoop : public ::testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override { scripted::reset(); }
@@ -341,6 +400,23 @@ TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoop, ::testing::ValuesIn(scenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TurnLoopLines : public TurnLoop {};
+
+// No key is pressed: the lines have no key waits.
+TEST_P(TurnLoopLines, SaysTheTableTheMessagesTheQuestionAndTheResult) {
+    const Scenario& scenario = GetParam();
+    arrange(scenario);
+    scripted::type(scenario.typed);
+    for (int turns = 0; turns < 20 && !game->isOver(); ++turns)
+        game->playTurn();
+    ASSERT_TRUE(game->isOver());
+    game->showResult();
+    EXPECT_EQ(scripted::record().said, scenario.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoopLines, ::testing::ValuesIn(toldScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The result covers 30 columns of row 23 whatever was there, and ends the game without a key wait.
