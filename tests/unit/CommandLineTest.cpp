@@ -53,6 +53,30 @@ TEST(CommandLineDeal, EverySpellingOfTheOptionPlaysThatDeal) {
     }
 }
 
+struct FormCase {
+    std::initializer_list<const char*> arguments;
+    ConsoleOptions::Form form;
+    std::uint32_t deal;
+};
+
+TEST(CommandLineForm, PlainAndTableChooseTheFormAndTheLastOneGivenCounts) {
+    using Form = ConsoleOptions::Form;
+    const FormCase cases[] = {
+        {{"-d", "3"}, Form::fitting, 3},           {{"--plain", "-d", "3"}, Form::plain, 3},
+        {{"-p", "-d3"}, Form::plain, 3},           {{"-pd3"}, Form::plain, 3},
+        {{"-d3", "--pl"}, Form::plain, 3},         {{"--table", "-d", "3"}, Form::table, 3},
+        {{"--t", "-d3"}, Form::table, 3},          {{"-p", "--table", "-d3"}, Form::table, 3},
+        {{"--table", "-pd", "3"}, Form::plain, 3},
+    };
+    for (const FormCase& c : cases) {
+        const CommandLine line = lineOf(c.arguments);
+        const std::string shown = *c.arguments.begin();
+        ASSERT_TRUE(line.playsGame()) << shown;
+        EXPECT_EQ(line.consoleOptions().form, c.form) << shown;
+        EXPECT_EQ(line.dealNumber(), c.deal) << shown;
+    }
+}
+
 TEST(CommandLineDeal, WithoutTheOptionTheClocksSecondNumbersTheDeal) {
     const auto before = static_cast<std::uint32_t>(std::time(nullptr));
     const CommandLine line = lineOf({});
@@ -69,7 +93,8 @@ TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
         EXPECT_EQ(answer.status, 0) << shown;
         EXPECT_EQ(answer.errors, "") << shown;
         EXPECT_TRUE(answer.out.starts_with("Usage: askcards [OPTION]...\n")) << answer.out;
-        for (const char* option : {"\n  -d, --deal=N ", "\n  -h, --help ", "\n  -V, --version "})
+        for (const char* option : {"\n  -d, --deal=N ", "\n  -p, --plain ", "\n      --table ",
+                                   "\n  -h, --help ", "\n  -V, --version "})
             EXPECT_NE(answer.out.find(option), std::string::npos) << option << " in\n"
                                                                   << answer.out;
         EXPECT_NE(answer.out.find("\nX at the question quits the game.\n"), std::string::npos);
@@ -114,6 +139,9 @@ TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
         {{"-z"}, "unrecognized option '-z'"},
         {{"--help=1"}, "option '--help' takes no value"},
         {{"--vers=1"}, "option '--version' takes no value"},
+        {{"--plain=1"}, "option '--plain' takes no value"},
+        {{"--table=yes"}, "option '--table' takes no value"},
+        {{"-pz"}, "unrecognized option '-z'"},
         {{"--deal"}, "option '--deal' needs a deal number"},
         {{"-d"}, "option '-d' needs a deal number"},
         {{"game"}, "unexpected argument 'game'"},
