@@ -97,11 +97,12 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x cannot unpack the package"
 for program in askcards askcards-noquit; do
     binary=$root/usr/games/$program
     [ -x "$binary" ] || fail "$program is not executable"
-    # With no input the first question finds the end of input, which ends the game at once. The
-    # terminal type is set, since a dumb one (as some test machines have) cannot show the table.
-    output=$(TERM=xterm timeout 20 "$binary" </dev/null 2>&1)
-    grep -q 'What card would you like to ask for?' <<<"$output" || fail "$program did not ask"
-    grep -q 'Tie game!' <<<"$output" || fail "$program did not end with 'Tie game!': $output"
+    # Its output a pipe, the game is told in lines. With no input the first question finds the end
+    # of input, which ends the game at once.
+    output=$(timeout 20 "$binary" --deal 1 </dev/null 2>&1)
+    [ "$(head -n 1 <<<"$output")" = "Deal 1" ] || fail "$program did not say its deal: $output"
+    [ "$(tail -n 1 <<<"$output")" = "What card would you like to ask for? Tie game!" ] ||
+        fail "$program did not ask, then end with 'Tie game!': $output"
     output=$(timeout 20 "$binary" --version </dev/null 2>&1)
     [ "$output" = "askcards $version" ] || fail "$program --version says '$output'"
 done

@@ -1,5 +1,5 @@
-// The game where it cannot show its table: output that cannot be written, and a terminal that
-// has no cursor addressing or colours.
+// The game where its output cannot be written. Standard output that is no terminal is told the
+// game in lines, so what cannot be written there is standard output.
 
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -43,7 +43,7 @@ TEST_P(UnwritableOutput, SaysWhyOnStandardErrorAndExitsWithOne) {
     options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" ") + GetParam().redirection,
                     ASKCARDS_PROGRAM};
     PtyTerminal terminal(options);
-    expectFailedWithOneLine(terminal, std::string("askcards: cannot write to the terminal: ") +
+    expectFailedWithOneLine(terminal, std::string("askcards: cannot write to standard output: ") +
                                           GetParam().cause);
 }
 
@@ -52,16 +52,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"FullDevice", ">/dev/full", "No space left on device"},
                       Unwritable{"ClosedOutput", ">&-", "Bad file descriptor"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(DumbTerminal, SaysItCannotShowTheTableAndWritesNothingElse) {
-    PtyTerminal::Options options;
-    options.argv = {ASKCARDS_PROGRAM};
-    options.environment = {{"TERM", "dumb"}};
-    PtyTerminal terminal(options);
-    const std::string line = "askcards: this terminal (TERM=dumb) cannot show the table";
-    expectFailedWithOneLine(terminal, line);
-    // The line and its end, translated to a carriage return and a line feed by the terminal.
-    EXPECT_EQ(terminal.bytesReceived(), line.size() + 2);
-}
 
 } // namespace

@@ -1,9 +1,10 @@
 // The Windows console layer with standard input a pipe and standard output a file, as when the
-// game is run with its input or output redirected: words come from the pipe, key presses still
-// from the console's keyboard, and what is shown is written to the file as text.
+// game is run with its input or output redirected: the game is told in lines, so only what is
+// said is written to the file, as plain text with CR LF line ends; words come from the pipe, and
+// there are no key waits.
 
-#include "screen/Console.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>
@@ -33,27 +34,28 @@ void type(const std::string& text) {
     WriteFile(typedInput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-TEST(RedirectedConsole, ShownCellsBecomeUtf8TextWithALinePerRow) {
+TEST(RedirectedConsole, OnlyWhatIsSaidIsWrittenAsLinesOfPlainText) {
     Console& console = Console::standardOutput();
     const std::size_t before = shownSoFar().size();
+    console.setTitle("askcards");
     console.setCursor(0, 0);
     console.setAttribute(240);
     for (int x = 0; x < 80; ++x)
         console.write(196);
+    console.say("Deal 7\nWhat card would you like to ask for? ");
     for (char c : std::string("10 \x03\x06"))
         console.write(static_cast<std::uint8_t>(c));
-    console.setCursor(0, 23);
-    console.write('Q');
     EXPECT_EQ(shownSoFar().size(), before) << "written before it was sent";
+    console.sendPending();
+    EXPECT_EQ(shownSoFar().substr(before), "Deal 7\r\nWhat card would you like to ask for? ");
+    console.say("Tie game!\n");
     console.restore();
-
-    std::string row;
-    for (int x = 0; x < 80; ++x)
-        row += "\u2500";
-    EXPECT_EQ(shownSoFar().substr(before), row + "\r\n10 \u2665\u2660\r\nQ\r\n");
+    EXPECT_EQ(shownSoFar().substr(before),
+              "Deal 7\r\nWhat card would you like to ask for? Tie game!\r\n");
 }
 
-TEST(RedirectedConsole, KeysStillComeFromTheConsoleKeyboard) {
+// A key waiting on the console's keyboard is not read: the lines never wait for one.
+TEST(RedirectedConsole, ThereIsNoKeyboardToWaitFor) {
     HANDLE keyboard =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -64,7 +66,10 @@ TEST(RedirectedConsole, KeysStillComeFromTheConsoleKeyboard) {
     press.Event.KeyEvent.uChar.UnicodeChar = L'k';
     DWORD written = 0;
     WriteConsoleInputW(keyboard, &press, 1, &written);
-    EXPECT_EQ(Console::standardOutput().readKey(), 'k');
+    EXPECT_EQ(Console::standardOutput().readKey(), -1);
+    DWORD waiting = 0;
+    GetNumberOfConsoleInputEvents(keyboard, &waiting);
+    EXPECT_EQ(waiting, 1u);
     CloseHandle(keyboard);
 }
 

@@ -7,10 +7,16 @@
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -339,6 +345,49 @@ TEST(WineGame, WideHandNarrowsToFitTheConsoleAndShowsEveryRank) {
     }
 }
 
+struct Redirection {
+    const char* name;
+    const char* shell; // standard output to $OUT, as a shell writes it
+};
+
+void PrintTo(const Redirection& redirection, std::ostream* out) {
+    *out << redirection.name;
+}
+
+class WineRedirected : public testing::TestWithParam<Redirection> {};
+
+// Standard output that is no console is told the game in lines, CR LF ending each: the quit word
+// from a pipe ends the game after the first question, and the console shows nothing of it.
+TEST_P(WineRedirected, StandardOutputIsToldTheGameInLines) {
+    char path[] = "/tmp/askcards-wine-lines-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv = {"/bin/sh", "-c",
+                    std::string("printf 'x\\n' | \"$0\" \"$1\" --deal 42 ") + GetParam().shell,
+                    options.argv[0], options.argv[1]};
+    options.environment.emplace_back("OUT", path);
+    PtyTerminal terminal(options);
+    expectExitedNormally(terminal, firstTable);
+    std::ifstream in(path, std::ios::binary);
+    const std::string lines{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path);
+    const std::regex expected("Deal 42\r\n"
+                              "Player's Hand:( (A|[2-9]|10|J|Q|K)){7}\r\n"
+                              "Computer's Hand: 7 cards\r\n"
+                              "Remaining Cards: 38\r\n"
+                              "Score: Player 0, Computer 0\r\n"
+                              "What card would you like to ask for\\? Tie game!\r\n");
+    EXPECT_TRUE(std::regex_match(lines, expected)) << lines;
+    EXPECT_EQ(terminal.screenText().find("Hand"), std::string::npos) << terminal.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WineRedirected,
+                         testing::Values(Redirection{"ToAFile", ">\"$OUT\""},
+                                         Redirection{"ToAPipe", "| cat >\"$OUT\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Output that cannot be written (to a full disk here) ends the program at once, with status 1
 // and one line on standard error that names the cause.
 TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
@@ -349,7 +398,7 @@ TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
     const std::optional<int> status = terminal.waitForExit(firstTable);
     ASSERT_TRUE(status.has_value()) << terminal.screenText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
-    EXPECT_EQ(terminal.rowText(0).rfind("askcards: cannot write to the terminal: ", 0), 0u)
+    EXPECT_EQ(terminal.rowText(0).rfind("askcards: cannot write to standard output: ", 0), 0u)
         << terminal.screenText();
     EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
     expectModesAsBefore(terminal);
