@@ -8,8 +8,8 @@ bool PlainLines::chosenBy(const Choice& choice) {
     return choice.screenReader && !choice.tableAsked;
 }
 
-PlainLines::PlainLines(Writer writer, std::string lineEnd)
-    : writer(std::move(writer)), lineEnd(std::move(lineEnd)) {}
+PlainLines::PlainLines(Writer write, std::string ending)
+    : writer(std::move(write)), lineEnd(std::move(ending)) {}
 
 void PlainLines::say(std::string_view text) {
     for (const char c : text) {

@@ -28,7 +28,7 @@ public:
     // asks for the table all the same.
     static bool chosenBy(const Choice& choice);
 
-    PlainLines(Writer writer, std::string lineEnd);
+    PlainLines(Writer write, std::string ending);
 
     // Only printable ASCII and line ends go out: any other byte is written as '?', so that what
     // reaches a speech synthesizer or a script never holds a control sequence.

@@ -138,9 +138,9 @@ TEST_P(PlainGame, ThroughPipesSaysWhatTheTurnLoopSaysAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Deals, PlainGame,
                          ::testing::Combine(::testing::Values(askcards, noquit),
                                             ::testing::Values(1u, 42u, 10317u)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "Deal" +
-                                    std::to_string(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "Deal" +
+                                    std::to_string(std::get<1>(test.param));
                          });
 
 TEST(PlainGame, QuitWordAndEndOfInputEndTheGameAsTheTurnLoopDoes) {
