@@ -10,9 +10,9 @@
 // the number of the deal to play, or an answer instead of a game (the usage, the version, or
 // what is wrong with the line) and the exit status that goes with it.
 //
-// Options: -h/--help, -V/--version and -d N/--deal N (also -dN and --deal=N); a long option may
-// be shortened to any start of its name. "--" ends the options. They are read in order, and the
-// first help, version or mistake decides.
+// Options: -h/--help, -V/--version, -d N/--deal N (also -dN and --deal=N) and --ascii (the table
+// drawn in printable ASCII); a long option may be shortened to any start of its name. "--" ends
+// the options. They are read in order, and the first help, version or mistake decides.
 class CommandLine {
 public:
     static constexpr int usageMistake = 2;
@@ -24,6 +24,7 @@ public:
 
     bool playsGame() const { return request == Request::play; }
     std::uint32_t dealNumber() const { return deal; }
+    bool asciiTable() const { return ascii; }
 
     // Writes the answer, the usage or the version to out and a mistake to errors, and gives the
     // program's exit status. Nothing is written when the line asks for a game.
@@ -46,5 +47,6 @@ private:
     Request request = Request::play;
     std::uint32_t deal = 0;
     bool dealGiven = false;
+    bool ascii = false;
     std::string complaint;
 };

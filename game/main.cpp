@@ -1,5 +1,6 @@
 #include "game/CommandLine.h"
 #include "game/Game.h"
+#include "screen/Console.h"
 
 #include <iostream>
 #include <memory>
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     const CommandLine line(ASKCARDS_PROGRAM_NAME, ASKCARDS_QUIT_COMMAND != 0, argc, argv);
     if (!line.playsGame())
         return line.answer(std::cout, std::cerr);
+    ConsoleOptions options;
+    options.ascii = line.asciiTable();
+    Console::chooseOptions(options);
     auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
     game->run(line.dealNumber());
     game.reset();
