@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <map>
-#include <utility>
 #include <termios.h>
+#include <utility>
 
 namespace {
 
@@ -85,7 +85,8 @@ std::vector<std::string> inAscii(std::vector<std::string> picture) {
     };
     for (std::string& row : picture)
         for (const auto& [glyph, ascii] : standIns)
-            for (std::size_t at = row.find(glyph); at != std::string::npos; at = row.find(glyph, at))
+            for (std::size_t at = row.find(glyph); at != std::string::npos;
+                 at = row.find(glyph, at))
                 row.replace(at, glyph.size(), ascii);
     return picture;
 }
