@@ -17,8 +17,9 @@ constexpr std::string_view longVersion = "version";
 constexpr std::string_view longDeal = "deal";
 constexpr std::string_view longPlain = "plain";
 constexpr std::string_view longTable = "table";
-constexpr std::array<std::string_view, 5> longOptions = {longHelp, longVersion, longDeal, longPlain,
-                                                         longTable};
+constexpr std::string_view longAscii = "ascii";
+constexpr std::array<std::string_view, 6> longOptions = {longHelp,  longVersion, longDeal,
+                                                         longPlain, longTable,   longAscii};
 
 // The long option that the name, whole or shortened, stands for; empty when it names none. No
 // option's name starts another's, so a start of a name is never ambiguous.
@@ -84,6 +85,8 @@ std::size_t CommandLine::readLong(std::string_view argument, const std::string_v
         console.form = ConsoleOptions::Form::plain;
     } else if (option == longTable) {
         console.form = ConsoleOptions::Form::table;
+    } else if (option == longAscii) {
+        console.ascii = true;
     } else if (equals != std::string_view::npos) {
         readDeal(argument.substr(equals + 1), shown);
     } else if (next != nullptr) {
@@ -171,6 +174,9 @@ std::string CommandLine::usage() const {
             "every card of it that the other hand gives up or else draw from the deck, and lay\n"
             "down books of four. The side with more books when a hand runs out wins.\n"
             "\n"
+            "      --ascii    draw the table in printable ASCII: borders of +, - and |, suits\n"
+            "                 as S, C, H and D. Chosen by itself where the locale's character\n"
+            "                 set is neither UTF-8 nor that of the C locale.\n"
             "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
             "                 deals the same cards. Without it the clock picks the deal; the\n"
             "                 terminal's title shows its number while the game runs.\n"

@@ -12,10 +12,10 @@
 // the number of the deal to play, or an answer instead of a game (the usage, the version, or
 // what is wrong with the line) and the exit status that goes with it.
 //
-// Options: -h/--help, -V/--version, -d N/--deal N (also -dN and --deal=N), and -p/--plain and
-// --table for how the game is shown (the last one given counts); a long option may be shortened
-// to any start of its name. "--" ends the options. They are read in order, and the
-// first help, version or mistake decides.
+// Options: -h/--help, -V/--version, -d N/--deal N (also -dN and --deal=N), -p/--plain and --table
+// for how the game is shown (the last one given counts), and --ascii (the table drawn in printable
+// ASCII); a long option may be shortened to any start of its name. "--" ends the options. They are
+// read in order, and the first help, version or mistake decides.
 class CommandLine {
 public:
     static constexpr int usageMistake = 2;

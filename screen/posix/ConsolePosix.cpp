@@ -13,6 +13,7 @@
 // nothing of the terminal is touched, and no signal handler is installed, since there is nothing
 // to give back.
 
+#include "CharacterSet.h"
 #include "CodePage437.h"
 #include "ConsoleShared.h"
 #include "PlainLines.h"
@@ -24,10 +25,12 @@
 #include "screen/Console.h"
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -73,6 +76,19 @@ std::string programName() {
 // The lines go wherever standard output goes, and standard output is all that is written to.
 [[noreturn]] void cannotWriteLines(int error) {
     giveUp(std::string("cannot write to standard output: ") + std::strerror(error));
+}
+
+// The person's locale is asked, not kept: the program itself stays in the C locale. A locale that
+// is not installed is not taken, and leaves the C locale's character set.
+bool localeShowsGlyphs() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "C");
+    const std::string plain = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "");
+    const std::string chosen = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, kept.c_str());
+    return codesetShowsGlyphs(chosen, plain);
 }
 
 // In front of its terminal, or writing elsewhere than to a terminal.
@@ -178,6 +194,9 @@ struct Console::State {
     int outputFd = STDOUT_FILENO;
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = defaultAttribute;
+    // Every character is shown as its ASCII stand-in: asked for, or the terminal cannot show the
+    // code page's glyphs.
+    bool asciiGlyphs = false;
     // What the program has written, and what the terminal is known to show: only the difference
     // is sent.
     TerminalPicture wanted, shown;
@@ -241,6 +260,7 @@ void Console::State::takeTerminal(int input, int output) {
         cannotWrite(errno);
     inputFd = input;
     outputFd = output;
+    asciiGlyphs = chosenOptions().ascii || !localeShowsGlyphs();
     posixSignals::Terminal& terminal = posixSignals::terminal();
     terminal.outputFd = output;
     terminal.keyboardFd = unknown;
@@ -288,7 +308,9 @@ void Console::write(std::uint8_t character) {
         return;
     if (s.cursorX >= consoleColumns)
         s.wrapLine();
-    s.wanted.put(s.cursorX, s.cursorY, codePage437Glyph(character), s.attribute);
+    const char32_t glyph =
+        s.asciiGlyphs ? static_cast<char32_t>(asciiGlyph(character)) : codePage437Glyph(character);
+    s.wanted.put(s.cursorX, s.cursorY, glyph, s.attribute);
     ++s.cursorX;
 }
 
@@ -325,8 +347,9 @@ std::string Console::State::notice() const {
     TerminalEncoder out(bytes.data(), bytes.size());
     out.clearTerminal();
     for (const NoticeLine& line : sizeNotice(programName(), columns, rows)) {
+        const std::string text = asciiGlyphs ? asciiText(line.text) : line.text;
         out.moveTo(line.x, line.y);
-        out.putText(line.text, widthOf(line.text));
+        out.putText(text, widthOf(text));
     }
     bytes.resize(out.bytes().size());
     return bytes;
@@ -609,7 +632,7 @@ int Console::readKey() {
 void Console::setTitle(const std::string& title) {
     std::string sequence = std::string(pushTitle) + "\x1b]2;";
     // A control character would end the sequence early.
-    for (char c : title)
+    for (char c : state->asciiGlyphs ? asciiText(title) : title)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             sequence += c;
     sequence += '\a';

@@ -37,6 +37,41 @@ char32_t codePage437Glyph(std::uint8_t code) {
     return glyphs[code];
 }
 
+char asciiGlyph(std::uint8_t code) {
+    switch (code) {
+    case 3:
+        return 'H';
+    case 4:
+        return 'D';
+    case 5:
+        return 'C';
+    case 6:
+        return 'S';
+    case 0:
+    case 0xFF:
+        return ' ';
+    case 179:
+    case 186:
+        return '|';
+    case 196:
+        return '-';
+    case 205:
+        return '=';
+    default:
+        break;
+    }
+    if (code >= 0x20 && code < 0x7F)
+        return static_cast<char>(code);
+    // The shades, then the corners, edges with branches and crossings, then the blocks.
+    if (code >= 176 && code <= 178)
+        return '#';
+    if (code >= 180 && code <= 218)
+        return '+';
+    if (code >= 219 && code <= 223)
+        return '#';
+    return '?';
+}
+
 void appendUtf8(std::string& out, char32_t c) {
     auto byte = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
     if (c < 0x80) {

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr int tableColumns = 80, tableRows = 25;
+// The table and the message line take rows 0 to 23.
+constexpr int tableColumns = 80, tableRows = 24;
 constexpr const char* times = "\xC3\x97"; // U+00D7 in UTF-8
 
 std::vector<std::string> wrapped(const std::string& text, int width) {

@@ -37,7 +37,7 @@ void CellOutput::measure() {
     }
     windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
     windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    fits = windowColumns >= consoleColumns && windowRows >= consoleRows;
+    fits = windowColumns >= consoleColumns && windowRows >= shownRows;
 }
 
 // The grid starts at the top of the visible window, not of the buffer, so that it is seen when

@@ -4,6 +4,7 @@
 // out as plain text (TextOutput), with no key waits.
 
 #include "CellOutput.h"
+#include "CharacterSet.h"
 #include "CodePage437.h"
 #include "ConsoleShared.h"
 #include "ControlHandler.h" // and with it <windows.h>
@@ -13,6 +14,7 @@
 #include "screen/Console.h"
 
 #include <array>
+#include <string>
 #include <variant>
 
 namespace {
@@ -22,6 +24,7 @@ using windowstext::appendWideAsUtf8;
 using windowstext::wideFromUtf8;
 
 constexpr wchar_t endOfInputMark = 0x1A; // Ctrl-Z at the start of a line
+constexpr wchar_t enterKey = L'\r';
 constexpr DWORD lineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 // Ctrl-C stays a signal, so that it ends the game from a key wait too; a new size of the
 // console's buffer comes as an event.
@@ -72,6 +75,18 @@ int codePage437Code(wchar_t typed) {
     return '?';
 }
 
+// A read that Enter woke holds the Enter where the cursor stood in the line; the line is all of
+// what was typed, ended as an echoed read ends it.
+void endAtEnter(std::wstring& text) {
+    if (text.ends_with(L"\r\n"))
+        return;
+    const std::size_t enter = text.find(enterKey);
+    if (enter == std::wstring::npos)
+        return;
+    text.erase(enter, 1);
+    text += L"\r\n";
+}
+
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -96,6 +111,9 @@ struct Console::State {
     ControlHandler& handler;
     Output shown;
     WORD attribute = defaultAttribute;
+    // Every character is shown as its ASCII stand-in: asked for, or the console's code page
+    // draws the box characters wide.
+    bool asciiGlyphs = false;
 
     HANDLE input = nullptr;
     bool inputIsConsole = false;
@@ -138,6 +156,7 @@ Console::State::State(HANDLE output, bool toldInLines)
 Console::Console() {
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     state.reset(new State(output, linesChosen(isConsole(output), screenReaderRunning())));
+    state->asciiGlyphs = chosenOptions().ascii || isWideGlyphCodePage(GetConsoleOutputCP());
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
@@ -153,7 +172,8 @@ void Console::setAttribute(std::uint16_t attribute) {
 }
 
 void Console::write(std::uint8_t character) {
-    const char32_t glyph = codePage437Glyph(character);
+    const char32_t glyph = state->asciiGlyphs ? static_cast<char32_t>(asciiGlyph(character))
+                                              : codePage437Glyph(character);
     const WORD attribute = state->attribute;
     state->toOutput([glyph, attribute](auto& output) { output.put(glyph, attribute); });
 }
@@ -224,7 +244,10 @@ bool Console::State::readConsoleLine(std::string& bytes) {
     awaitTyping();
     std::array<wchar_t, 1024> line;
     DWORD count = 0;
-    if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) ||
+    // Enter ends the read as a wake-up character, which the console does not echo: its echo would
+    // take the cursor to the next row, and from the last row of the console scroll the table.
+    CONSOLE_READCONSOLE_CONTROL control{sizeof control, 0, 1UL << enterKey, 0};
+    if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, &control) ||
         count == 0) {
         handler.awaitEndIfClosing();
         return false;
@@ -233,9 +256,11 @@ bool Console::State::readConsoleLine(std::string& bytes) {
     followSize();
     if (atLineStart && line[0] == endOfInputMark)
         return false;
+    std::wstring text(line.data(), count);
+    endAtEnter(text);
     // A line longer than the buffer comes in several reads.
-    atLineStart = line[count - 1] == L'\n';
-    appendWideAsUtf8(bytes, line.data(), static_cast<int>(count));
+    atLineStart = text.back() == L'\n';
+    appendWideAsUtf8(bytes, text.data(), static_cast<int>(text.size()));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <termios.h>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,19 @@ std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<std::string> inAscii(std::vector<std::string> picture) {
+    const std::pair<std::string, std::string> standIns[] = {
+        {"┌", "+"}, {"┐", "+"}, {"└", "+"}, {"┘", "+"}, {"─", "-"},
+        {"│", "|"}, {"♠", "S"}, {"♣", "C"}, {"♥", "H"}, {"♦", "D"},
+    };
+    for (std::string& row : picture)
+        for (const auto& [glyph, ascii] : standIns)
+            for (std::size_t at = row.find(glyph); at != std::string::npos;
+                 at = row.find(glyph, at))
+                row.replace(at, glyph.size(), ascii);
+    return picture;
 }
 
 void expectTableLabels(const PtyTerminal& terminal) {

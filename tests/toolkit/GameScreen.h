@@ -31,6 +31,9 @@ Stop waitForStop(PtyTerminal& terminal, std::size_t mark,
 
 // Rows 0 to 23, one string per row, each cell as its text and its colours.
 std::vector<std::string> tablePicture(const PtyTerminal& terminal);
+// The same picture with every box and suit glyph replaced by its ASCII stand-in ('+' at the
+// corners, '-' and '|' along the edges, the suits' letters): what the table drawn in ASCII shows.
+std::vector<std::string> inAscii(std::vector<std::string> picture);
 // The labels of the table at their places.
 void expectTableLabels(const PtyTerminal& terminal);
 

@@ -117,6 +117,18 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     ::_exit(127);
 }
 
+// The emulator calls back only for the rows that leave the top of the screen, each counted.
+int countScrolledRow(int, const VTermScreenCell*, void* count) {
+    ++*static_cast<int*>(count);
+    return 1;
+}
+
+const VTermScreenCallbacks scrollCallbacks = [] {
+    VTermScreenCallbacks callbacks{};
+    callbacks.sb_pushline = &countScrolledRow;
+    return callbacks;
+}();
+
 } // namespace
 
 void PtyTerminal::VTermDeleter::operator()(VTerm* vt) const {
@@ -133,6 +145,7 @@ PtyTerminal::PtyTerminal(Options options) : columns_(options.columns), rows_(opt
     screen = vterm_obtain_screen(vterm.get());
     // A program that switched to the alternate screen would take its picture away at exit.
     vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_set_callbacks(screen, &scrollCallbacks, &scrolled);
     // Without a reset first, the emulator crashes on its first input.
     vterm_screen_reset(screen, 1);
 

@@ -90,6 +90,9 @@ public:
     const termios& initialModes() const { return initialModes_; }
     bool echoIsOff() const { return (modes().c_lflag & ECHO) == 0; }
 
+    // The rows that scrolling has pushed off the top of the screen so far.
+    int rowsScrolledOff() const { return scrolled; }
+
     // Bytes taken from the program's output so far: a mark to wait for output newer than it.
     std::size_t bytesReceived() const { return received; }
 
@@ -144,6 +147,7 @@ private:
     std::optional<int> status;
     bool ended = false;
     std::size_t received = 0;
+    int scrolled = 0;
     std::string unfinished; // the start of a UTF-8 character whose other bytes are still to come
     termios initialModes_{};
     std::unique_ptr<VTerm, VTermDeleter> vterm;

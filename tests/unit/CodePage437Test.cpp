@@ -37,6 +37,40 @@ TEST(CodePage437, NoCodeIsShownAsAControlCode) {
     EXPECT_EQ(glyphs.size(), 255u);
 }
 
+// Every code the game writes has a printable ASCII stand-in that keeps the table's shape: the
+// suits by their letters, the single-line box by '+', '-' and '|'.
+TEST(CodePage437, CodesTheGameDrawsWithHavePrintableAsciiStandIns) {
+    const struct {
+        std::uint8_t code;
+        char ascii;
+    } cases[] = {
+        {6, 'S'},   {5, 'C'},   {3, 'H'},   {4, 'D'},   {218, '+'}, {191, '+'},
+        {192, '+'}, {217, '+'}, {196, '-'}, {179, '|'}, {' ', ' '}, {0, ' '},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asciiGlyph(c.code), c.ascii) << "code " << int(c.code);
+    // The labels, scores, ranks and messages are printable ASCII and stay as they are.
+    for (int code = 32; code < 127; ++code)
+        EXPECT_EQ(asciiGlyph(static_cast<std::uint8_t>(code)), static_cast<char>(code));
+}
+
+TEST(CodePage437, EveryOtherCodeHasAPrintableAsciiStandInToo) {
+    const struct {
+        std::uint8_t code;
+        char ascii;
+    } cases[] = {
+        {186, '|'}, {205, '='},  {201, '+'}, {197, '+'}, {180, '+'},
+        {176, '#'}, {219, '#'},  {223, '#'}, {255, ' '}, {1, '?'},
+        {127, '?'}, {0x80, '?'}, {224, '?'}, {254, '?'}, {175, '?'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asciiGlyph(c.code), c.ascii) << "code " << int(c.code);
+    for (int code = 0; code < 256; ++code) {
+        const char ascii = asciiGlyph(static_cast<std::uint8_t>(code));
+        EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << "code " << code;
+    }
+}
+
 TEST(CodePage437, AppendUtf8EncodesOneTwoAndThreeByteCharacters) {
     const struct {
         char32_t character;

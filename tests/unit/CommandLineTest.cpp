@@ -77,6 +77,34 @@ TEST(CommandLineForm, PlainAndTableChooseTheFormAndTheLastOneGivenCounts) {
     }
 }
 
+TEST(CommandLineAscii, EverySpellingAsksForTheAsciiTableBesideADeal) {
+    const struct {
+        std::initializer_list<const char*> arguments;
+        bool ascii;
+        std::uint32_t deal;
+    } cases[] = {
+        {{"--ascii", "-d", "7"}, true, 7},
+        {{"--deal=7", "--ascii"}, true, 7},
+        {{"--as", "--deal", "7"}, true, 7},
+        {{"--a", "-d7", "--ascii"}, true, 7},
+        {{"-d", "7"}, false, 7},
+        {{
+             "-d",
+             "7",
+             "--",
+         },
+         false,
+         7},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = lineOf(c.arguments);
+        const std::string shown = *c.arguments.begin();
+        ASSERT_TRUE(line.playsGame()) << shown;
+        EXPECT_EQ(line.consoleOptions().ascii, c.ascii) << shown;
+        EXPECT_EQ(line.dealNumber(), c.deal) << shown;
+    }
+}
+
 TEST(CommandLineDeal, WithoutTheOptionTheClocksSecondNumbersTheDeal) {
     const auto before = static_cast<std::uint32_t>(std::time(nullptr));
     const CommandLine line = lineOf({});
@@ -93,8 +121,8 @@ TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
         EXPECT_EQ(answer.status, 0) << shown;
         EXPECT_EQ(answer.errors, "") << shown;
         EXPECT_TRUE(answer.out.starts_with("Usage: askcards [OPTION]...\n")) << answer.out;
-        for (const char* option : {"\n  -d, --deal=N ", "\n  -p, --plain ", "\n      --table ",
-                                   "\n  -h, --help ", "\n  -V, --version "})
+        for (const char* option : {"\n      --ascii ", "\n  -d, --deal=N ", "\n  -p, --plain ",
+                                   "\n      --table ", "\n  -h, --help ", "\n  -V, --version "})
             EXPECT_NE(answer.out.find(option), std::string::npos) << option << " in\n"
                                                                   << answer.out;
         EXPECT_NE(answer.out.find("\nX at the question quits the game.\n"), std::string::npos);
@@ -142,6 +170,9 @@ TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
         {{"--plain=1"}, "option '--plain' takes no value"},
         {{"--table=yes"}, "option '--table' takes no value"},
         {{"-pz"}, "unrecognized option '-z'"},
+        {{"--ascii=yes"}, "option '--ascii' takes no value"},
+        {{"-a"}, "unrecognized option '-a'"},
+        {{"--ascii", "table"}, "unexpected argument 'table'"},
         {{"--deal"}, "option '--deal' needs a deal number"},
         {{"-d"}, "option '-d' needs a deal number"},
         {{"game"}, "unexpected argument 'game'"},

@@ -2,9 +2,9 @@
 // buffer, and key presses and typed lines are put into the console's input as the keyboard would.
 
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "SizeNotice.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>
@@ -368,7 +368,11 @@ TEST_F(WindowsConsole, LineWithNoWordBringsThePictureBack) {
     EXPECT_EQ(console.readWord(), "K");
     EXPECT_EQ(shownText(0, 23, 5), L"Q? K ");
     EXPECT_EQ(shownText(0, 24, 3), L"   ");
-    EXPECT_EQ(bufferInfo().dwCursorPosition.Y, 24) << "after the echo of the line with the word";
+    // The Enter that ends the line is not echoed: on the last row of a console its echo would
+    // scroll the table.
+    const COORD cursor = bufferInfo().dwCursorPosition;
+    EXPECT_EQ(cursor.Y, 23) << "the cursor stays on the question's row";
+    EXPECT_EQ(cursor.X, 4) << "after the word";
 }
 
 // A line longer than one read of the console comes in parts; only its end is the end of a line,

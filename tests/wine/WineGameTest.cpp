@@ -161,6 +161,54 @@ TEST(WineGame, FirstTableShowsItsGlyphsAndColours) {
     EXPECT_FALSE(terminal.cell(0, 24).background.isIndex(brightWhite));
 }
 
+std::vector<std::string> firstTableOf(PtyTerminal::Options options) {
+    PtyTerminal terminal(options);
+    if (!waitForQuestion(terminal, firstTable))
+        return {"no question:", terminal.screenText()};
+    std::vector<std::string> table = tablePicture(terminal);
+    terminal.send("\x03");
+    terminal.waitForExit(wineExit);
+    return table;
+}
+
+// The first row that differs, in place of two whole pictures.
+void expectSamePicture(const std::vector<std::string>& shown,
+                       const std::vector<std::string>& expected, const std::string& label) {
+    ASSERT_EQ(shown.size(), expected.size()) << label << ": " << shown.front();
+    for (std::size_t y = 0; y < shown.size(); ++y)
+        if (shown[y] != expected[y]) {
+            ADD_FAILURE() << label << ", row " << y << ":\n  " << shown[y] << "\nexpected\n  "
+                          << expected[y];
+            return;
+        }
+}
+
+// --ascii draws the same table in printable ASCII: every cell where it stands with the glyphs, in
+// the same colours, hearts and diamonds still red. A console whose code page is an East Asian one
+// (Wine gives a program the code page of its locale: 932 for Japanese, 936 and 950 for Chinese,
+// 949 for Korean) draws the box characters wide, and gets the ASCII table by itself. (The Wine
+// console writes to the terminal in the host's character set: where the host lacks these locales
+// it shows only ASCII, so the glyphs would show there as '?'.)
+TEST(WineGame, AsciiTableStandsWhereTheGlyphsDo) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv.insert(options.argv.end(), {"--deal", "42"});
+    const std::vector<std::string> glyphs = firstTableOf(options);
+    const std::vector<std::string> ascii = inAscii(glyphs);
+    ASSERT_NE(ascii, glyphs) << glyphs.front();
+    for (const std::string& row : ascii)
+        for (const char c : row)
+            ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << row;
+
+    PtyTerminal::Options chosen = options;
+    chosen.argv.push_back("--ascii");
+    expectSamePicture(firstTableOf(chosen), ascii, "--ascii");
+    for (const char* locale : {"ja_JP.UTF-8", "zh_CN.UTF-8", "ko_KR.UTF-8", "zh_TW.UTF-8"}) {
+        PtyTerminal::Options eastAsian = options;
+        eastAsian.environment.emplace_back("LC_ALL", locale);
+        expectSamePicture(firstTableOf(eastAsian), ascii, locale);
+    }
+}
+
 TEST(WineGame, WholeGameIsPlayedToItsResult) {
     PtyTerminal terminal(underWine("askcards-noquit"));
     ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
@@ -267,6 +315,37 @@ TEST(WineGame, KeysLeftFromKeyWaitsAreDroppedAtTheQuestion) {
         << terminal.screenText();
 }
 
+// Most terminal windows open at 80 x 24, which holds the table and the message line. The Enter
+// that ends an answer on the last row moves nothing: the table stays where it stands, line after
+// line, as on a console with a row to spare.
+TEST(WineGame, ConsoleOf80By24ShowsTheTableAndEnterMovesNothing) {
+    PtyTerminal::Options options = underWine("askcards-noquit");
+    options.rows = 24;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    expectTableLabels(terminal);
+    const std::vector<std::string> table = tablePicture(terminal);
+    for (const char* line : {"zz\r", "1\r", "queen\r"}) {
+        const std::size_t mark = terminal.bytesReceived();
+        terminal.send(line);
+        ASSERT_EQ(waitForRest(terminal, mark), Stop::Question) << terminal.screenText();
+        EXPECT_EQ(terminal.rowsScrolledOff(), 0) << "after " << line;
+        EXPECT_EQ(tablePicture(terminal), table) << terminal.screenText();
+    }
+    // A rank held is played: a message follows, or the cards came over and the question is back.
+    const std::vector<std::string> hand = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(heldRank(terminal) + "\r");
+    const Stop stop = waitForRest(terminal, mark);
+    EXPECT_TRUE(stop == Stop::KeyWait || (stop == Stop::Question && handRanks(terminal) != hand))
+        << stopName(stop) << "\n"
+        << terminal.screenText();
+    EXPECT_EQ(terminal.rowsScrolledOff(), 0);
+    expectTableLabels(terminal);
+    terminal.send("\x03");
+    ASSERT_TRUE(terminal.waitForExit(wineExit).has_value()) << terminal.screenText();
+}
+
 class WineSmallConsole : public testing::TestWithParam<PtyTerminal::Position> {};
 
 // Wine's console takes the terminal's size as the program starts: too small for the table, it
@@ -297,6 +376,7 @@ TEST_P(WineSmallConsole, ShowsTheNoticeInsteadOfTheTableAndStillTakesTheWords) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
                          testing::Values(PtyTerminal::Position{60, 25},
+                                         PtyTerminal::Position{80, 23},
                                          PtyTerminal::Position{80, 20}),
                          [](const testing::TestParamInfo<PtyTerminal::Position>& info) {
                              return std::to_string(info.param.x) + "x" +
