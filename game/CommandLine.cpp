@@ -15,7 +15,27 @@ namespace {
 constexpr std::string_view longHelp = "help";
 constexpr std::string_view longVersion = "version";
 constexpr std::string_view longDeal = "deal";
-constexpr std::array<std::string_view, 3> longOptions = {longHelp, longVersion, longDeal};
+constexpr std::string_view longOpponent = "opponent";
+constexpr std::array<std::string_view, 4> longOptions = {longHelp, longVersion, longDeal,
+                                                         longOpponent};
+
+struct OpponentName {
+    std::string_view name;
+    Opponent::Strategy strategy;
+};
+constexpr std::array<OpponentName, 2> opponents = {
+    {{"random", Opponent::Strategy::random}, {"memory", Opponent::Strategy::memory}}};
+constexpr std::string_view opponentNames = "random or memory";
+
+bool takesValue(std::string_view option) {
+    return option == longDeal || option == longOpponent;
+}
+
+// What the option's value is, as a message that finds it missing says.
+std::string valueOf(std::string_view option) {
+    return option == longDeal ? "a deal number"
+                              : "an opponent (" + std::string(opponentNames) + ")";
+}
 
 // The long option that the name, whole or shortened, stands for; empty when it names none. No
 // option's name starts another's, so a start of a name is never ambiguous.
@@ -71,24 +91,24 @@ std::size_t CommandLine::readLong(std::string_view argument, const std::string_v
     const std::string shown = "--" + std::string(option);
     if (option.empty()) {
         mistake("unrecognized option " + quoted(argument));
-    } else if (option != longDeal && equals != std::string_view::npos) {
+    } else if (!takesValue(option) && equals != std::string_view::npos) {
         mistake("option " + quoted(shown) + " takes no value");
     } else if (option == longHelp) {
         request = Request::help;
     } else if (option == longVersion) {
         request = Request::version;
     } else if (equals != std::string_view::npos) {
-        readDeal(argument.substr(equals + 1), shown);
+        readValue(option, argument.substr(equals + 1), shown);
     } else if (next != nullptr) {
-        readDeal(*next, shown);
+        readValue(option, *next, shown);
         return 2;
     } else {
-        mistake("option " + quoted(shown) + " needs a deal number");
+        mistake("option " + quoted(shown) + " needs " + valueOf(option));
     }
     return 1;
 }
 
-// A cluster of one-letter options: "-h", "-V", "-d 42", "-d42".
+// A cluster of one-letter options: "-h", "-V", "-d 42", "-d42", "-o memory", "-omemory".
 std::size_t CommandLine::readShort(std::string_view argument, const std::string_view* next) {
     for (std::size_t k = 1; k < argument.size(); ++k) {
         switch (argument[k]) {
@@ -99,22 +119,38 @@ std::size_t CommandLine::readShort(std::string_view argument, const std::string_
             request = Request::version;
             return 1;
         case 'd':
-            if (k + 1 < argument.size()) {
-                readDeal(argument.substr(k + 1), "-d");
-                return 1;
-            }
-            if (next == nullptr) {
-                mistake("option '-d' needs a deal number");
-                return 1;
-            }
-            readDeal(*next, "-d");
-            return 2;
+        case 'o':
+            return readShortValue(argument, k, next);
         default:
             mistake("unrecognized option " + quoted(std::string("-") + argument[k]));
             return 1;
         }
     }
     return 1;
+}
+
+std::size_t CommandLine::readShortValue(std::string_view argument, std::size_t k,
+                                        const std::string_view* next) {
+    const std::string shown = std::string("-") + argument[k];
+    const std::string_view option = argument[k] == 'd' ? longDeal : longOpponent;
+    if (k + 1 < argument.size()) {
+        readValue(option, argument.substr(k + 1), shown);
+        return 1;
+    }
+    if (next == nullptr) {
+        mistake("option " + quoted(shown) + " needs " + valueOf(option));
+        return 1;
+    }
+    readValue(option, *next, shown);
+    return 2;
+}
+
+void CommandLine::readValue(std::string_view option, std::string_view value,
+                            std::string_view shown) {
+    if (option == longDeal)
+        readDeal(value, shown);
+    else
+        readOpponent(value, shown);
 }
 
 void CommandLine::readDeal(std::string_view number, std::string_view option) {
@@ -129,6 +165,17 @@ void CommandLine::readDeal(std::string_view number, std::string_view option) {
     }
     deal = value;
     dealGiven = true;
+}
+
+void CommandLine::readOpponent(std::string_view name, std::string_view option) {
+    for (const OpponentName& opponent : opponents) {
+        if (opponent.name == name) {
+            strategy = opponent.strategy;
+            return;
+        }
+    }
+    mistake(quoted(name) + " after " + quoted(option) + " is not an opponent (" +
+            std::string(opponentNames) + ")");
 }
 
 void CommandLine::mistake(std::string message) {
@@ -164,6 +211,10 @@ std::string CommandLine::usage() const {
             "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
             "                 deals the same cards. Without it the clock picks the deal; the\n"
             "                 terminal's title shows its number while the game runs.\n"
+            "  -o, --opponent=NAME\n"
+            "                 the computer to play against: random (the default) asks for\n"
+            "                 the rank of a card picked at random from its hand; memory\n"
+            "                 remembers what you asked for and what you did not have\n"
             "  -h, --help     show this help and exit\n"
             "  -V, --version  show the version and exit\n"
             "\n"

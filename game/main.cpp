@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const CommandLine line(ASKCARDS_PROGRAM_NAME, ASKCARDS_QUIT_COMMAND != 0, argc, argv);
     if (!line.playsGame())
         return line.answer(std::cout, std::cerr);
-    auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
+    auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0, line.opponent());
     game->run(line.dealNumber());
     game.reset();
     return 0;
