@@ -15,11 +15,30 @@ namespace {
 constexpr std::string_view longHelp = "help";
 constexpr std::string_view longVersion = "version";
 constexpr std::string_view longDeal = "deal";
+constexpr std::string_view longOpponent = "opponent";
 constexpr std::string_view longPlain = "plain";
 constexpr std::string_view longTable = "table";
 constexpr std::string_view longAscii = "ascii";
-constexpr std::array<std::string_view, 6> longOptions = {longHelp,  longVersion, longDeal,
-                                                         longPlain, longTable,   longAscii};
+constexpr std::array<std::string_view, 7> longOptions = {
+    longHelp, longVersion, longDeal, longOpponent, longPlain, longTable, longAscii};
+
+struct OpponentName {
+    std::string_view name;
+    Opponent::Strategy strategy;
+};
+constexpr std::array<OpponentName, 2> opponents = {
+    {{"random", Opponent::Strategy::random}, {"memory", Opponent::Strategy::memory}}};
+constexpr std::string_view opponentNames = "random or memory";
+
+bool takesValue(std::string_view option) {
+    return option == longDeal || option == longOpponent;
+}
+
+// What the option's value is, as a message that finds it missing says.
+std::string valueOf(std::string_view option) {
+    return option == longDeal ? "a deal number"
+                              : "an opponent (" + std::string(opponentNames) + ")";
+}
 
 // The long option that the name, whole or shortened, stands for; empty when it names none. No
 // option's name starts another's, so a start of a name is never ambiguous.
@@ -75,7 +94,7 @@ std::size_t CommandLine::readLong(std::string_view argument, const std::string_v
     const std::string shown = "--" + std::string(option);
     if (option.empty()) {
         mistake("unrecognized option " + quoted(argument));
-    } else if (option != longDeal && equals != std::string_view::npos) {
+    } else if (!takesValue(option) && equals != std::string_view::npos) {
         mistake("option " + quoted(shown) + " takes no value");
     } else if (option == longHelp) {
         request = Request::help;
@@ -88,17 +107,18 @@ std::size_t CommandLine::readLong(std::string_view argument, const std::string_v
     } else if (option == longAscii) {
         console.ascii = true;
     } else if (equals != std::string_view::npos) {
-        readDeal(argument.substr(equals + 1), shown);
+        readValue(option, argument.substr(equals + 1), shown);
     } else if (next != nullptr) {
-        readDeal(*next, shown);
+        readValue(option, *next, shown);
         return 2;
     } else {
-        mistake("option " + quoted(shown) + " needs a deal number");
+        mistake("option " + quoted(shown) + " needs " + valueOf(option));
     }
     return 1;
 }
 
-// A cluster of one-letter options: "-h", "-V", "-p", "-d 42", "-d42", "-pd42".
+// A cluster of one-letter options: "-h", "-V", "-p", "-d 42", "-d42", "-pd42", "-o memory",
+// "-omemory".
 std::size_t CommandLine::readShort(std::string_view argument, const std::string_view* next) {
     for (std::size_t k = 1; k < argument.size(); ++k) {
         switch (argument[k]) {
@@ -112,22 +132,38 @@ std::size_t CommandLine::readShort(std::string_view argument, const std::string_
             console.form = ConsoleOptions::Form::plain;
             break;
         case 'd':
-            if (k + 1 < argument.size()) {
-                readDeal(argument.substr(k + 1), "-d");
-                return 1;
-            }
-            if (next == nullptr) {
-                mistake("option '-d' needs a deal number");
-                return 1;
-            }
-            readDeal(*next, "-d");
-            return 2;
+        case 'o':
+            return readShortValue(argument, k, next);
         default:
             mistake("unrecognized option " + quoted(std::string("-") + argument[k]));
             return 1;
         }
     }
     return 1;
+}
+
+std::size_t CommandLine::readShortValue(std::string_view argument, std::size_t k,
+                                        const std::string_view* next) {
+    const std::string shown = std::string("-") + argument[k];
+    const std::string_view option = argument[k] == 'd' ? longDeal : longOpponent;
+    if (k + 1 < argument.size()) {
+        readValue(option, argument.substr(k + 1), shown);
+        return 1;
+    }
+    if (next == nullptr) {
+        mistake("option " + quoted(shown) + " needs " + valueOf(option));
+        return 1;
+    }
+    readValue(option, *next, shown);
+    return 2;
+}
+
+void CommandLine::readValue(std::string_view option, std::string_view value,
+                            std::string_view shown) {
+    if (option == longDeal)
+        readDeal(value, shown);
+    else
+        readOpponent(value, shown);
 }
 
 void CommandLine::readDeal(std::string_view number, std::string_view option) {
@@ -142,6 +178,17 @@ void CommandLine::readDeal(std::string_view number, std::string_view option) {
     }
     deal = value;
     dealGiven = true;
+}
+
+void CommandLine::readOpponent(std::string_view name, std::string_view option) {
+    for (const OpponentName& opponent : opponents) {
+        if (opponent.name == name) {
+            strategy = opponent.strategy;
+            return;
+        }
+    }
+    mistake(quoted(name) + " after " + quoted(option) + " is not an opponent (" +
+            std::string(opponentNames) + ")");
 }
 
 void CommandLine::mistake(std::string message) {
@@ -186,6 +233,10 @@ std::string CommandLine::usage() const {
             "                 cannot be shown (standard output no terminal, TERM=dumb) and,\n"
             "                 on Windows, while a screen reader runs.\n"
             "      --table    show the table even while a screen reader runs\n"
+            "  -o, --opponent=NAME\n"
+            "                 the computer to play against: random (the default) asks for\n"
+            "                 the rank of a card picked at random from its hand; memory\n"
+            "                 remembers what you asked for and what you did not have\n"
             "  -h, --help     show this help and exit\n"
             "  -V, --version  show the version and exit\n"
             "\n"

@@ -27,12 +27,13 @@ Game::Side opponent(Game::Side side) {
 
 } // namespace
 
-Game::Game(bool quitCommand) : Game(quitCommand, std::make_unique<Screen>()) {}
+Game::Game(bool quitCommand, Opponent::Strategy strategy)
+    : Game(quitCommand, std::make_unique<Screen>(), strategy) {}
 
-Game::Game(bool quitCommand, std::unique_ptr<Screen> screen)
+Game::Game(bool quitCommand, std::unique_ptr<Screen> screen, Opponent::Strategy strategy)
     : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
       deck_(std::make_unique<CardPile>(CardPile::capacity, true)), screen_(std::move(screen)),
-      quitCommand(quitCommand) {}
+      opponent_(std::make_unique<Opponent>(strategy)), quitCommand(quitCommand) {}
 
 Game::~Game() {
     // Taken down in the order the table was built.
@@ -100,6 +101,7 @@ bool Game::playerTurn() {
     request = askPlayer();
     if (gameOver)
         return false;
+    opponent_->personAsked(request);
     return takeRequest(Side::player);
 }
 
@@ -127,7 +129,7 @@ bool Game::computerTurn() {
     screen_->clear();
     drawTable();
     // The game ends as soon as a hand is empty, so the computer always holds a card to ask for.
-    request = computer_->hand().randomCard()->name();
+    request = opponent_->choose(computer_->hand());
     show("Computer asks for " + request + "s...");
     return takeRequest(Side::computer);
 }
@@ -135,7 +137,9 @@ bool Game::computerTurn() {
 bool Game::takeRequest(Side mover) {
     Player& asker = sideOf(mover);
     Player& asked = sideOf(opponent(mover));
-    const bool goesAgain = handOver(asked, asker, request) || drawForRequest(mover);
+    const bool handedOver = handOver(asked, asker, request);
+    tellAsking(mover, handedOver);
+    const bool goesAgain = handedOver || drawForRequest(mover);
     endTurn(asker);
     return goesAgain;
 }
@@ -158,8 +162,10 @@ bool Game::drawForRequest(Side mover) {
     if (mover == Side::computer)
         show("Computer drawing a card from the deck...");
     drawnName = sideOf(mover).drawFrom(*deck_)->name();
-    if (mover == Side::player)
+    if (mover == Side::player) {
+        opponent_->personDrew();
         show("Drew a " + drawnName + " from the deck...");
+    }
     if (drawnName != request)
         return false;
     show(mover == Side::player
@@ -178,8 +184,20 @@ void Game::bookTest(Player& side, const std::string& name) {
     if (side.hand().countByName(name) != cardsInBook)
         return;
     side.addBook();
+    opponent_->bookLaid(name);
     // The cards of a book leave play: each is deleted as it is taken out.
     while (side.hand().removeByName(name)) {
+    }
+}
+
+void Game::tellAsking(Side mover, bool handedOver) {
+    if (mover == Side::player) {
+        if (handedOver)
+            opponent_->computerGave(request);
+    } else if (handedOver) {
+        opponent_->personGave(request);
+    } else {
+        opponent_->personRefused(request);
     }
 }
 

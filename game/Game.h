@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/CardPile.h"
+#include "game/Opponent.h"
 #include "game/Player.h"
 #include "game/TableLines.h"
 #include "screen/Screen.h"
@@ -15,10 +16,12 @@ class Game {
 public:
     enum class Side { player, computer };
 
-    // With the quit command, the word "X" (or "x") at the question ends the game at once.
-    explicit Game(bool quitCommand);
+    // With the quit command, the word "X" (or "x") at the question ends the game at once. The
+    // computer asks as the strategy says.
+    explicit Game(bool quitCommand, Opponent::Strategy strategy = Opponent::Strategy::random);
     // Shown on the given screen rather than on one of the process's own console.
-    Game(bool quitCommand, std::unique_ptr<Screen> screen);
+    Game(bool quitCommand, std::unique_ptr<Screen> screen,
+         Opponent::Strategy strategy = Opponent::Strategy::random);
     ~Game();
 
     Game(const Game&) = delete;
@@ -64,6 +67,8 @@ private:
     Player& sideOf(Side side) { return side == Side::player ? *player_ : *computer_; }
     void endTurn(Player& side);
     void bookTest(Player& side, const std::string& name);
+    // Tells the computer's side what the asking showed: who gave cards, or who had none.
+    void tellAsking(Side mover, bool handedOver);
     void gameOverTest();
     void show(const std::string& message);
     // Says the table's lines, when they differ from the ones said last.
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<TableLines> tableLines = std::make_unique<TableLines>();
+    std::unique_ptr<Opponent> opponent_;
     const bool quitCommand;
     Side turn_ = Side::player;
     bool gameOver = false;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return line.answer(std::cout, std::cerr);
     // The console takes the form the game is shown in as it is made, with the game's screen.
     Console::chooseOptions(line.consoleOptions());
-    auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0);
+    auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0, line.opponent());
     game->run(line.dealNumber());
     game.reset();
     return 0;

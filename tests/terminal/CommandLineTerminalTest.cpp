@@ -153,6 +153,10 @@ const AnswerCase answerCases[] = {
      "{name}: '4294967296' after '-d' is not a deal number (a whole number from 0 to 4294967295)"},
     {"MissingDeal", {"--deal"}, 2, "{name}: option '--deal' needs a deal number"},
     {"StrayArgument", {"42"}, 2, "{name}: unexpected argument '42'"},
+    {"UnknownOpponent",
+     {"-o", "clever"},
+     2,
+     "{name}: 'clever' after '-o' is not an opponent (random or memory)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, Answer,
@@ -213,6 +217,28 @@ TEST_P(Deal, TheSameNumberPlaysTheSameWholeGame) {
     }
     EXPECT_GT(games[0].size(), 3u);
     EXPECT_EQ(games[0], games[1]);
+}
+
+// The screens of a whole game of deal 7, answered as playOn answers.
+std::vector<std::string> wholeGame(const Program& program, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"-d", "7"});
+    WriteLog log;
+    PtyTerminal terminal(optionsFor(program, arguments, log));
+    std::vector<std::string> screens;
+    if (playOn(terminal, Stop::End, screens) != Stop::End)
+        return {"no end: " + terminal.screenText()};
+    screens.push_back(terminal.screenText());
+    terminal.waitForExit();
+    return screens;
+}
+
+TEST_P(Deal, TheRandomOpponentIsTheDefaultAndTheRememberingOnePlaysTheDealOtherwise) {
+    const std::vector<std::string> byDefault = wholeGame(GetParam(), {});
+    ASSERT_GT(byDefault.size(), 3u) << byDefault.front();
+    EXPECT_EQ(wholeGame(GetParam(), {"--opponent", "random"}), byDefault);
+    const std::vector<std::string> remembering = wholeGame(GetParam(), {"-o", "memory"});
+    ASSERT_GT(remembering.size(), 3u) << remembering.front();
+    EXPECT_NE(remembering, byDefault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Deal, ::testing::Values(askcards, noquit),

@@ -105,6 +105,35 @@ TEST(CommandLineAscii, EverySpellingAsksForTheAsciiTableBesideADeal) {
     }
 }
 
+struct OpponentCase {
+    std::initializer_list<const char*> arguments;
+    Opponent::Strategy strategy;
+};
+
+TEST(CommandLineOpponent, EverySpellingOfTheOptionNamesTheComputerToPlay) {
+    using enum Opponent::Strategy;
+    const OpponentCase cases[] = {
+        {{}, random},
+        {{"--opponent", "memory"}, memory},
+        {{"--opponent=memory"}, memory},
+        {{"-o", "memory"}, memory},
+        {{"-omemory"}, memory},
+        {{"--opp", "memory"}, memory},
+        {{"--o=memory"}, memory},
+        {{"-o", "random"}, random},
+        {{"-o", "memory", "--opponent", "random"}, random},
+        {{"-d", "7", "-o", "memory"}, memory},
+    };
+    for (const OpponentCase& c : cases) {
+        const CommandLine line = lineOf(c.arguments);
+        const std::string shown = c.arguments.size() == 0 ? "none" : *c.arguments.begin();
+        ASSERT_TRUE(line.playsGame()) << shown;
+        EXPECT_EQ(line.opponent(), c.strategy) << shown;
+        EXPECT_EQ(answerOf(line).status, 0) << shown;
+    }
+    EXPECT_EQ(lineOf({"-d", "7", "-o", "memory"}).dealNumber(), 7u);
+}
+
 TEST(CommandLineDeal, WithoutTheOptionTheClocksSecondNumbersTheDeal) {
     const auto before = static_cast<std::uint32_t>(std::time(nullptr));
     const CommandLine line = lineOf({});
@@ -121,8 +150,9 @@ TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
         EXPECT_EQ(answer.status, 0) << shown;
         EXPECT_EQ(answer.errors, "") << shown;
         EXPECT_TRUE(answer.out.starts_with("Usage: askcards [OPTION]...\n")) << answer.out;
-        for (const char* option : {"\n      --ascii ", "\n  -d, --deal=N ", "\n  -p, --plain ",
-                                   "\n      --table ", "\n  -h, --help ", "\n  -V, --version "})
+        for (const char* option :
+             {"\n      --ascii ", "\n  -d, --deal=N ", "\n  -o, --opponent=NAME\n", "\n  -p, --plain ",
+              "\n      --table ", "\n  -h, --help ", "\n  -V, --version "})
             EXPECT_NE(answer.out.find(option), std::string::npos) << option << " in\n"
                                                                   << answer.out;
         EXPECT_NE(answer.out.find("\nX at the question quits the game.\n"), std::string::npos);
@@ -160,6 +190,7 @@ struct MistakeCase {
 
 TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
     const char* notANumber = " is not a deal number (a whole number from 0 to 4294967295)";
+    const char* notAnOpponent = " is not an opponent (random or memory)";
     const MistakeCase cases[] = {
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=3"}, "unrecognized option '--bogus=3'"},
@@ -190,13 +221,22 @@ TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
         {{"-d", "1 "}, "'1 ' after '-d'"},
         {{"-d", "4.0"}, "'4.0' after '-d'"},
         {{"-d", "0x10"}, "'0x10' after '-d'"},
+        {{"--opponent"}, "option '--opponent' needs an opponent (random or memory)"},
+        {{"-o"}, "option '-o' needs an opponent (random or memory)"},
+        {{"--opponent", "clever"}, "'clever' after '--opponent'"},
+        {{"--opp=Memory"}, "'Memory' after '--opponent'"},
+        {{"-omem"}, "'mem' after '-o'"},
+        {{"-o", ""}, "'' after '-o'"},
+        {{"-o", "memory", "-o", "x"}, "'x' after '-o'"},
     };
     for (const MistakeCase& c : cases) {
         const Answer answer = answerOf(lineOf(c.arguments));
         const std::string shown = *c.arguments.begin();
         std::string complaint = c.complaint;
         if (complaint.starts_with('\''))
-            complaint += notANumber;
+            complaint += complaint.ends_with("'-o'") || complaint.ends_with("'--opponent'")
+                             ? notAnOpponent
+                             : notANumber;
         EXPECT_EQ(answer.status, CommandLine::usageMistake) << shown;
         EXPECT_EQ(answer.out, "") << shown;
         EXPECT_EQ(answer.errors, "askcards: " + complaint + "\nTry 'askcards --help'.\n") << shown;

@@ -1,0 +1,252 @@
+// The computer that remembers, on tables arranged by hand and played through the turn loop on the
+// scripted console: each scenario types the person's words until they run out, which ends the
+// game, and checks every rank the computer asked for, in order. The tables are laid out so that
+// no choice is a tie, and cards they do not name stay out of play. Below them, the order of the
+// choice and the random picks are checked on the opponent alone.
+
+#include "game/Opponent.h"
+
+#include "game/Game.h"
+#include "tests/support/ScriptedConsole.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* suitLetters = "SCHD";
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> all;
+    for (std::string word; in >> word;)
+        all.push_back(word);
+    return all;
+}
+
+// "10H" is the ten of hearts, "AS" the ace of spades.
+std::pair<Rank, Suit> cardCode(const std::string& code) {
+    const std::string rank = code.substr(0, code.size() - 1);
+    const Suit suit = static_cast<Suit>(std::string(suitLetters).find(code.back()));
+    static const std::map<std::string, Rank> named = {{"A", 1}, {"J", 11}, {"Q", 12}, {"K", 13}};
+    const auto face = named.find(rank);
+    return {face != named.end() ? face->second : std::stoi(rank), suit};
+}
+
+// The ranks the computer asked for, in order, as its messages showed them.
+std::vector<std::string> computerRequests() {
+    const std::string asks = "key: Computer asks for ";
+    std::vector<std::string> requests;
+    for (const std::string& line : scripted::record().transcript)
+        if (line.starts_with(asks))
+            requests.push_back(line.substr(asks.size(), line.size() - asks.size() - 4));
+    return requests;
+}
+
+struct Scenario {
+    const char* name;
+    Game::Side turn = Game::Side::player; // who moves first
+    // Card codes; the deck from its top card down.
+    const char* player = "";
+    const char* computer = "";
+    const char* deck = "";
+    const char* typed = "";
+    std::vector<std::string> requests; // what the computer asks for, in order
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+const Scenario scenarios[] = {
+    // The person asks for 7s, which the computer gets later; it asks for them before its kings,
+    // takes them, and then no longer counts on the person holding 7s.
+    {.name = "RankThePersonAskedForIsAskedForFirstUntilItChangesHands",
+     .player = "7S 2H",
+     .computer = "KS KC KH 5D",
+     .deck = "3C 7D 4S 6H 8H",
+     .typed = "7 2",
+     .requests = {"K", "7", "K"}},
+    // The computer hands its 9 over, draws another and asks for 9s before its kings; once it has
+    // taken them it asks for 9s again, the rank it now holds most of.
+    {.name = "RankTheComputerHandedOverIsAskedForFirstOnceItDrawsOne",
+     .player = "9S 2H 3H",
+     .computer = "9D KS KC 5D",
+     .deck = "4C 9C 6H 7H 8H",
+     .typed = "9 2 3",
+     .requests = {"K", "9", "9"}},
+    // Refused kings, the computer asks for its fives while the person draws nothing, and for
+    // kings again once the person has drawn. The person's 8 came from the computer's hand, so
+    // the computer no longer holds one to ask for.
+    {.name = "RefusedRankIsNotAskedForUntilThePersonDraws",
+     .turn = Game::Side::computer,
+     .player = "2H 3H 8H",
+     .computer = "KS KC 5S 5C 8S",
+     .deck = "KH 9D JC QD 4H",
+     .typed = "8 3",
+     .requests = {"K", "5", "K"}},
+    // With the deck empty the person's turn draws nothing, so the refusal still holds.
+    {.name = "RefusalOutlastsAPersonsTurnThatDrawsNothing",
+     .turn = Game::Side::computer,
+     .player = "2H 3H",
+     .computer = "KS KC KH 5S 5C",
+     .deck = "9D",
+     .typed = "2",
+     .requests = {"K", "5"}},
+    // Every rank it holds was refused: it still asks for one of them.
+    {.name = "EveryRankHeldRefusedStillAsksForAHeldRank",
+     .turn = Game::Side::computer,
+     .player = "2H",
+     .computer = "KS",
+     .deck = "KD 3C 4C",
+     .requests = {"K", "K"}},
+};
+
+class RememberingOpponent : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override { scripted::reset(); }
+
+    // Takes every card out of the deck and deals the table by hand.
+    void arrange(const Scenario& scenario) {
+        game = std::make_unique<Game>(true, Opponent::Strategy::memory);
+        while (std::unique_ptr<Card> card = game->deck().drawTop())
+            outOfPlay[{card->rank(), card->suit()}] = std::move(card);
+        give(game->player().hand(), words(scenario.player));
+        give(game->computer().hand(), words(scenario.computer));
+        std::vector<std::string> deck = words(scenario.deck);
+        std::reverse(deck.begin(), deck.end()); // the first card named ends on top
+        give(game->deck(), deck);
+        game->setTurn(scenario.turn);
+    }
+
+    void give(CardPile& pile, const std::vector<std::string>& codes) {
+        for (const std::string& code : codes) {
+            auto card = outOfPlay.find(cardCode(code));
+            ASSERT_NE(card, outOfPlay.end()) << code << " named twice";
+            pile.add(std::move(card->second));
+            outOfPlay.erase(card);
+        }
+    }
+
+    std::unique_ptr<Game> game;
+    std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> outOfPlay;
+};
+
+TEST_P(RememberingOpponent, AsksForWhatItHasSeen) {
+    const Scenario& scenario = GetParam();
+    arrange(scenario);
+    scripted::type(scenario.typed);
+    // Far more turns than any scenario needs: a loop that never ends fails here, not by a hang.
+    for (int turns = 0; turns < 20 && !game->isOver(); ++turns)
+        game->playTurn();
+    ASSERT_TRUE(game->isOver());
+    EXPECT_EQ(computerRequests(), scenario.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, RememberingOpponent, ::testing::ValuesIn(scenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hand of the cards named, taken from a deck of its own.
+class Hand {
+public:
+    explicit Hand(const std::string& codes) {
+        CardPile deck(CardPile::capacity, true);
+        std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> cards;
+        while (std::unique_ptr<Card> card = deck.drawTop())
+            cards[{card->rank(), card->suit()}] = std::move(card);
+        for (const std::string& code : words(codes))
+            pile.add(std::move(cards.at(cardCode(code))));
+    }
+    const CardPile& cards() const { return pile; }
+
+private:
+    CardPile pile{0, false};
+};
+
+struct ChoiceCase {
+    const char* what;
+    const char* hand;
+    std::vector<std::string> held, lacking; // what the person is known to hold and to lack
+    std::set<std::string> choices;          // the ranks it may ask for, whatever the generator
+};
+
+// Known holdings first, then ranks not known to be missing, the most cards first within each;
+// ties are left to the generator.
+TEST(OpponentChoice, KnownHoldingsFirstThenNotKnownMissingMostHeldFirst) {
+    const ChoiceCase cases[] = {
+        {"the known holding held most", "5S 5C 8S KS KC KH", {"5", "8"}, {}, {"5"}},
+        {"a known holding over a rank held more", "8S KS KC KH", {"8"}, {}, {"8"}},
+        {"known holdings tied", "5S 5C 8S 8C KS KC KH", {"5", "8"}, {}, {"5", "8"}},
+        {"a known holding not held is no choice", "5S KS KC", {"8"}, {}, {"K"}},
+        {"the rank held most", "5S 8S 8C KS", {}, {}, {"8"}},
+        {"ranks held most tied", "5S 5C 8S 8C KS", {}, {}, {"5", "8"}},
+        {"the most held not known missing", "5S 8S 8C KS KC KH", {}, {"K"}, {"8"}},
+        {"everything missing over there", "5S 8S 8C", {}, {"5", "8"}, {"5", "8"}},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Hand hand(c.hand);
+        std::set<std::string> chosen;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            Opponent opponent(Opponent::Strategy::memory);
+            for (const std::string& name : c.held)
+                opponent.personAsked(name);
+            for (const std::string& name : c.lacking)
+                opponent.personRefused(name);
+            std::srand(seed);
+            chosen.insert(opponent.choose(hand.cards()));
+        }
+        EXPECT_EQ(chosen, c.choices);
+    }
+}
+
+// Where the generator decides, the same generator state makes the same choice; where nothing
+// is known, or for the random strategy whatever is known, it is the card at the random slot.
+TEST(OpponentChoice, RandomPicksAreTheHandsRandomCard) {
+    const Hand hand("5S 8S 8C KS KC KH");
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::srand(seed);
+        const std::string expected = hand.cards().randomCard()->name();
+        Opponent random(Opponent::Strategy::random);
+        random.personAsked("5");
+        random.personRefused("K");
+        std::srand(seed);
+        EXPECT_EQ(random.choose(hand.cards()), expected) << "seed " << seed;
+        Opponent memory(Opponent::Strategy::memory);
+        for (const char* name : {"5", "8", "K"})
+            memory.personRefused(name);
+        std::srand(seed);
+        EXPECT_EQ(memory.choose(hand.cards()), expected) << "seed " << seed;
+    }
+    std::srand(7);
+    const std::string first = Opponent(Opponent::Strategy::memory).choose(Hand("5S 8S").cards());
+    std::srand(7);
+    EXPECT_EQ(Opponent(Opponent::Strategy::memory).choose(Hand("5S 8S").cards()), first);
+}
+
+// What the person is known to hold ends with a book of it, and what the person is known to lack
+// ends with any draw. (In play the computer holds no card of a rank laid down; here it does, so
+// that the choice shows the book forgotten.)
+TEST(OpponentChoice, BooksAndDrawsEndWhatWasKnown) {
+    const Hand hand("5S 8S 8C");
+    Opponent opponent(Opponent::Strategy::memory);
+    opponent.personAsked("5");
+    EXPECT_EQ(opponent.choose(hand.cards()), "5");
+    opponent.bookLaid("5");
+    EXPECT_EQ(opponent.choose(hand.cards()), "8");
+    opponent.personRefused("8");
+    EXPECT_EQ(opponent.choose(hand.cards()), "5");
+    opponent.personDrew();
+    EXPECT_EQ(opponent.choose(hand.cards()), "8");
+}
+
+} // namespace
