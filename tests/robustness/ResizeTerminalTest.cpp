@@ -88,6 +88,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
                                     std::to_string(info.param.rows);
                          });
 
+struct TinySize {
+    int columns, rows;
+    std::vector<std::string> screen; // every row as the terminal shows it
+};
+
+void PrintTo(const TinySize& size, std::ostream* out) {
+    *out << size.columns << " x " << size.rows;
+}
+
+class TinyTerminal : public ::testing::TestWithParam<TinySize> {};
+
+// A terminal too small for even the notice shows what of it fits, each line within the columns
+// and no line below the last row, and nothing printed over anything else; the game waits on.
+TEST_P(TinyTerminal, ShowsOnlyWhatFitsOfTheNotice) {
+    const TinySize& size = GetParam();
+    PtyTerminal terminal(gameOf(size.columns, size.rows));
+    const auto screen = [&terminal] {
+        std::vector<std::string> rows;
+        for (int y = 0; y < terminal.rows(); ++y)
+            rows.push_back(terminal.rowText(y));
+        return rows;
+    };
+    EXPECT_TRUE(terminal.waitUntil([&] { return screen() == size.screen; }, promptly))
+        << terminal.screenText();
+    EXPECT_TRUE(terminal.staysQuiet(restTime));
+    EXPECT_EQ(screen(), size.screen) << terminal.screenText();
+
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.resize(tableColumns, tableRows);
+    ASSERT_EQ(waitForRest(terminal, mark, promptly), Stop::Question) << terminal.screenText();
+    expectTableLabels(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyTerminal,
+                         ::testing::Values(TinySize{10, 2, {" askcards ", " needs a  "}},
+                                           TinySize{1, 1, {"a"}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
 class Resize : public ::testing::TestWithParam<Stop> {};
 
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
