@@ -26,7 +26,8 @@ public:
     std::uint32_t dealNumber() const { return deal; }
 
     // Writes the answer, the usage or the version to out and a mistake to errors, and gives the
-    // program's exit status. Nothing is written when the line asks for a game.
+    // program's exit status. Nothing is written when the line asks for a game. An answer that
+    // cannot be written gives status 1 and a line on errors that names the cause.
     int answer(std::ostream& out, std::ostream& errors) const;
 
 private:
@@ -39,6 +40,7 @@ private:
     std::size_t readShort(std::string_view argument, const std::string_view* next);
     void readDeal(std::string_view number, std::string_view option);
     void mistake(std::string message);
+    void reportWriteError(std::ostream& errors, int cause) const;
     std::string usage() const;
 
     std::string program;
