@@ -9,13 +9,13 @@
 // the table shows a notice in its place until it is large enough; the game meanwhile goes on.
 
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "ConsoleShared.h"
 #include "PosixSignals.h"
 #include "SizeNotice.h"
 #include "TerminalEncoder.h"
 #include "TerminalPicture.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 
 #include <cerrno>
 #include <csignal>
@@ -175,6 +175,7 @@ struct Console::State {
     bool sendFrame(const std::string& bytes);
     void showWhole();
     void attend();
+    void stopUntilInFront();
     void waitForInput(int fd);
     bool readInput(std::string& bytes);
     bool readFirstByte(int fd, unsigned char& byte);
@@ -373,11 +374,23 @@ void Console::State::attend() {
         readSize();
     if (events.resized || events.continued)
         repaintOwed = true;
-    if (!repaintOwed || !inForeground(outputFd))
+    if (!repaintOwed)
         return;
+    if (!inForeground(outputFd)) {
+        stopUntilInFront();
+        return;
+    }
     showWhole();
     if (inKeyRead)
         setKeyMode();
+}
+
+// A job that needs its terminal while a shell holds it stops, as the system stops one that sets
+// the terminal's modes from behind the shell, so that the shell's fg continues it: a shell gives
+// the terminal to a job that runs without a continue, and the game would not learn of it until
+// input came. Where nothing can continue the group (an orphaned one), the system drops the stop.
+void Console::State::stopUntilInFront() {
+    ::kill(0, SIGTTOU);
 }
 
 // Until the descriptor has something to read (or an end or error to report).
