@@ -133,7 +133,8 @@ class Resize : public ::testing::TestWithParam<Stop> {};
 
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
 // a terminal may leave them, then widened again: the notice, then the whole table with the last
-// row cleared. The wait goes on, and what was typed before still counts.
+// row cleared. The wait goes on; a rank typed at the question before is no longer shown, and so
+// no longer counts.
 TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     const Stop at = GetParam();
     PtyTerminal terminal(game());
@@ -141,8 +142,8 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     // The table as the game drew it; the terminal's echo of typed text is not part of it.
     const std::vector<std::string> picture = tablePicture(terminal);
     const PtyTerminal::Position cursor = terminal.cursor();
+    const std::string rank = heldRank(terminal);
     if (at == Stop::Question) {
-        const std::string rank = heldRank(terminal);
         terminal.send(rank);
         ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, rank, promptly));
     }
@@ -167,8 +168,8 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     if (at == Stop::KeyWait) {
         EXPECT_TRUE(terminal.echoIsOff()) << "the key wait is over";
     }
-    // The rank typed before the resizes is played by the line's end.
-    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : "\n"), Stop::Timeout);
+    // The rank typed again is played alone.
+    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : rank + "\n"), Stop::Timeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),
