@@ -4,12 +4,12 @@
 
 #include "CellOutput.h"
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "ConsoleShared.h"
 #include "ControlHandler.h" // and with it <windows.h>
 #include "TextOutput.h"
 #include "WindowsText.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 
 #include <array>
 #include <variant>
@@ -117,6 +117,7 @@ struct Console::State {
     bool readConsoleLine(std::string& bytes);
     HANDLE keyboardHandle();
     int keyFromEvent(const INPUT_RECORD& event);
+    int pressWhileTableShows(const INPUT_RECORD& event);
     void changeKeyboardMode(HANDLE handle, DWORD mode);
 };
 
@@ -304,6 +305,18 @@ int Console::State::keyFromEvent(const INPUT_RECORD& event) {
     return code;
 }
 
+// A key pressed while the notice stands in the table's place answers nothing the person has
+// seen: it is no press, and the wait goes on until one comes with the table shown.
+int Console::State::pressWhileTableShows(const INPUT_RECORD& event) {
+    const int code = keyFromEvent(event);
+    bool tableShown = true;
+    toOutput([&tableShown](auto& output) { tableShown = output.showsTable(); });
+    if (tableShown)
+        return code;
+    repeatsLeft = 0;
+    return 0;
+}
+
 int Console::readKey() {
     sendPending();
     State& s = *state;
@@ -329,7 +342,7 @@ int Console::readKey() {
         }
         if (event.EventType == WINDOW_BUFFER_SIZE_EVENT)
             s.resized();
-        else if (const int code = s.keyFromEvent(event); code != 0)
+        else if (const int code = s.pressWhileTableShows(event); code != 0)
             return code;
     }
 }

@@ -19,6 +19,7 @@ public:
     void showWhole(WORD) {}
     void resized(WORD) {}
     void followSize(WORD) {}
+    bool showsTable() const { return true; }
 
 private:
     void endLine();
