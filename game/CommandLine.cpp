@@ -1,7 +1,9 @@
 #include "game/CommandLine.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <ostream>
 #include <utility>
@@ -204,15 +206,30 @@ int CommandLine::answer(std::ostream& out, std::ostream& errors) const {
         errors << program << ": " << complaint << "\nTry '" << program << " --help'.\n";
         return usageMistake;
     case Request::help:
+        errno = 0;
         out << usage();
         break;
     case Request::version:
+        errno = 0;
         out << ASKCARDS_VERSION_LINE << "\n";
         break;
     }
-    // The answer is all the program has to say, so an answer that could not be written fails.
+    // The answer is all the program has to say, so an answer that could not be written fails,
+    // and says so where it can be seen.
     out.flush();
-    return out ? 0 : 1;
+    if (out)
+        return 0;
+    reportWriteError(errors, errno);
+    return 1;
+}
+
+// The cause as the system names it, where the failed write left one.
+void CommandLine::reportWriteError(std::ostream& errors, int cause) const {
+    errors << program << ": write error";
+    if (cause != 0)
+        errors << ": " << std::strerror(cause);
+    errors << "\n";
+    errors.flush();
 }
 
 std::string CommandLine::usage() const {

@@ -35,7 +35,8 @@ public:
     Opponent::Strategy opponent() const { return strategy; }
 
     // Writes the answer, the usage or the version to out and a mistake to errors, and gives the
-    // program's exit status. Nothing is written when the line asks for a game.
+    // program's exit status. Nothing is written when the line asks for a game. An answer that
+    // cannot be written gives status 1 and a line on errors that names the cause.
     int answer(std::ostream& out, std::ostream& errors) const;
 
 private:
@@ -55,6 +56,7 @@ private:
     void readDeal(std::string_view number, std::string_view option);
     void readOpponent(std::string_view name, std::string_view option);
     void mistake(std::string message);
+    void reportWriteError(std::ostream& errors, int cause) const;
     std::string usage() const;
 
     std::string program;

@@ -214,6 +214,8 @@ struct Console::State {
     bool keyboardOpened = false;
     termios keyReadMode{}; // unechoed, one key at a time
     bool inKeyRead = false;
+    // A line is being typed at the question: the terminal holds what has been typed of it.
+    bool inTypedLine = false;
     bool keyWaitSinceQuestion = false;
     std::string titleSequence; // the push and the setting, sent again after a suspension
     bool titleOwed = false;    // the sequence goes out ahead of the next picture
@@ -234,9 +236,13 @@ struct Console::State {
     bool sendFrame(const std::string& bytes);
     void showWhole();
     void attend();
+    void stopUntilInFront();
+    void dropHiddenLine();
+    void forgetKeysUnread();
     void waitForInput(int fd);
     bool readInput(std::string& bytes);
     bool readFirstByte(int fd, unsigned char& byte);
+    int keyWhileTableShows(int fd);
     void setKeyMode();
     void giveKeyModeBack();
 };
@@ -455,11 +461,43 @@ void Console::State::attend() {
         readSize();
     if (events.resized || events.continued)
         repaintOwed = true;
-    if (!repaintOwed || !inForeground(outputFd))
+    if (!repaintOwed)
         return;
+    if (!inForeground(outputFd)) {
+        stopUntilInFront();
+        return;
+    }
+    dropHiddenLine();
     showWhole();
     if (inKeyRead)
         setKeyMode();
+}
+
+// A job that needs its terminal while a shell holds it stops, as the system stops one that sets
+// the terminal's modes from behind the shell, so that the shell's fg continues it: a shell gives
+// the terminal to a job that runs without a continue, and the game would not learn of it until
+// input came. Where nothing can continue the group (an orphaned one), the system drops the stop.
+void Console::State::stopUntilInFront() {
+    ::kill(0, SIGTTOU);
+}
+
+// The whole picture goes over the echo of what has been typed of the answer so far: what would be
+// played is then what the screen shows, the bare question, and the unseen part is dropped.
+void Console::State::dropHiddenLine() {
+    if (inTypedLine)
+        ::tcflush(inputFd, TCIFLUSH);
+}
+
+// Keys typed on the terminal while the words come from elsewhere are read by nothing, and their
+// echo, wherever the cursor stood, may have gone over the table or scrolled it: they are dropped,
+// and the next picture is sent whole.
+void Console::State::forgetKeysUnread() {
+    const int fd = keyboard();
+    termios mode{};
+    if (fd < 0 || !inForeground(fd) || ::tcgetattr(fd, &mode) != 0 || (mode.c_lflag & ECHO) == 0)
+        return;
+    ::tcflush(fd, TCIFLUSH);
+    shown.forget();
 }
 
 // Until the descriptor has something to read (or an end or error to report).
@@ -513,6 +551,7 @@ std::string Console::readWord() {
     int lines = 0;
     bool plain = true;
     std::size_t longest = 0;
+    s.inTypedLine = typed;
     std::string word = s.words.next([&](std::string& bytes) {
         // A finished line with no word on it has left the cursor below the question, where the
         // echo of the next one would scroll the table away: the table and the question come back
@@ -532,9 +571,12 @@ std::string Console::readWord() {
         longest = length > longest ? length : longest;
         return more;
     });
+    s.inTypedLine = false;
     // A word left from a line read before was echoed then: nothing more went over the table.
     if (typed && lines > 0)
         s.noteTypedLines(questionX, questionY, lines, plain, longest);
+    else if (lines > 0)
+        s.forgetKeysUnread();
     return word;
 }
 
@@ -600,6 +642,17 @@ bool Console::State::readFirstByte(int fd, unsigned char& byte) {
     }
 }
 
+// A key pressed while the notice stands in the table's place answers nothing the person has
+// seen: the wait goes on until a key is pressed with the table shown.
+int Console::State::keyWhileTableShows(int fd) {
+    for (;;) {
+        unsigned char first = 0;
+        const int key = readFirstByte(fd, first) ? keyStartingWith(fd, first) : unknown;
+        if (key == unknown || fits)
+            return key;
+    }
+}
+
 int Console::readKey() {
     State& s = *state;
     if (s.lines)
@@ -622,8 +675,7 @@ int Console::readKey() {
     // Behind the shell the mode is left alone; the wait takes it once the game is in front.
     if (inForeground(fd))
         s.setKeyMode();
-    unsigned char first = 0;
-    const int key = s.readFirstByte(fd, first) ? keyStartingWith(fd, first) : unknown;
+    const int key = s.keyWhileTableShows(fd);
     s.inKeyRead = false;
     s.giveKeyModeBack();
     return key;

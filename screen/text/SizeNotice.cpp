@@ -32,17 +32,34 @@ int centred(int width, int within) {
     return width < within ? (within - width) / 2 : 0;
 }
 
+// The first characters of UTF-8 text, as many as the columns hold.
+std::string cutTo(const std::string& text, int columns) {
+    std::size_t end = 0;
+    for (int taken = 0; end < text.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+        if (starts && taken++ == columns)
+            break;
+    }
+    return text.substr(0, end);
+}
+
 } // namespace
 
 std::vector<NoticeLine> sizeNotice(const std::string& program, int columns, int rows) {
     const std::string sentence = program + " needs a terminal of " + size(tableColumns, tableRows) +
                                  "; this one is " + size(columns, rows) + ".";
-    const std::vector<std::string> texts = wrapped(sentence, columns);
+    std::vector<std::string> texts = wrapped(sentence, columns);
+    // What a line or a row more would show goes over the last column or below the last row,
+    // where a terminal prints it over what stands there: it is left out.
+    if (rows >= 0 && texts.size() > static_cast<std::size_t>(rows))
+        texts.resize(static_cast<std::size_t>(rows));
     const int top = centred(static_cast<int>(texts.size()), rows);
     std::vector<NoticeLine> lines;
-    for (const std::string& text : texts)
+    for (const std::string& whole : texts) {
+        const std::string text = cutTo(whole, columns);
         lines.push_back(
             {centred(widthOf(text), columns), top + static_cast<int>(lines.size()), text});
+    }
     return lines;
 }
 

@@ -31,6 +31,8 @@ public:
     void resized(WORD attribute);
     // The same, only when the window's size has indeed changed.
     void followSize(WORD attribute);
+    // The table, not the notice in its place.
+    bool showsTable() const { return fits; }
 
 private:
     static constexpr std::size_t cellCount =

@@ -143,6 +143,7 @@ struct Console::State {
     bool readConsoleLine(std::string& bytes);
     HANDLE keyboardHandle();
     int keyFromEvent(const INPUT_RECORD& event);
+    int pressWhileTableShows(const INPUT_RECORD& event);
     void changeKeyboardMode(HANDLE handle, DWORD mode);
 };
 
@@ -345,6 +346,18 @@ int Console::State::keyFromEvent(const INPUT_RECORD& event) {
     return code;
 }
 
+// A key pressed while the notice stands in the table's place answers nothing the person has
+// seen: it is no press, and the wait goes on until one comes with the table shown.
+int Console::State::pressWhileTableShows(const INPUT_RECORD& event) {
+    const int code = keyFromEvent(event);
+    bool tableShown = true;
+    toOutput([&tableShown](auto& output) { tableShown = output.showsTable(); });
+    if (tableShown)
+        return code;
+    repeatsLeft = 0;
+    return 0;
+}
+
 int Console::readKey() {
     State& s = *state;
     if (s.toldInLines())
@@ -372,7 +385,7 @@ int Console::readKey() {
         }
         if (event.EventType == WINDOW_BUFFER_SIZE_EVENT)
             s.resized();
-        else if (const int code = s.keyFromEvent(event); code != 0)
+        else if (const int code = s.pressWhileTableShows(event); code != 0)
             return code;
     }
 }

@@ -23,6 +23,7 @@ public:
     void showWhole(WORD) {}
     void resized(WORD) {}
     void followSize(WORD) {}
+    bool showsTable() const { return true; }
 
 private:
     std::unique_ptr<PlainLines> lines;

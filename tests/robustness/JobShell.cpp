@@ -9,8 +9,10 @@
 // "continued", "exited STATUS CPU_MS" or "killed SIGNAL CPU_MS". COMMANDS is a descriptor to
 // read the commands for a stopped job from, one a line: "fg" gives the terminal back to the job
 // and continues it; "bg" continues it with the terminal kept by the shell, and the shell then
-// takes further commands (a later "fg" brings the job to the front); "kill SIGNAL" sends the
-// signal and then continues the job, as a shell's kill does to a stopped job.
+// takes further commands; "kill SIGNAL" sends the signal and then continues the job, as a shell's
+// kill does to a stopped job. A "fg" after "bg" continues the job only if it has stopped again
+// meanwhile (reported "continued"); a job still running is only given the terminal (reported "in
+// front"), as a login shell does: it sends no continue to a job that runs.
 // HANGUP is "ignored" to start the program with hang-ups ignored, as nohup does, or "default".
 // A hang-up of the terminal reaches only the session's leader, the shell, which passes it on to
 // the job as a login shell does. The shell leaves the terminal's modes alone, so what the job
@@ -118,19 +120,35 @@ long cpuMilliseconds(const rusage& usage) {
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE);
 }
 
+// Whether the job, continued in the background, has stopped again since; a job that ended
+// meanwhile ends the shell.
+bool stoppedAgain(pid_t job) {
+    int status = 0;
+    const pid_t changed = ::waitpid(job, &status, WUNTRACED | WNOHANG);
+    if (changed == job && !WIFSTOPPED(status))
+        endLike(status);
+    return changed == job;
+}
+
 // Takes commands for the stopped job until one leaves the job to run on its own: fg, kill, or
 // the end of the commands, which kills the job.
 void obeyCommands(int events, int commands, pid_t job) {
     std::string command;
+    bool inBackground = false;
     while (readCommand(commands, command)) {
         if (command == "fg") {
             ::tcsetpgrp(terminalFd, job);
+            if (inBackground && !stoppedAgain(job)) {
+                report(events, "in front");
+                return;
+            }
             ::kill(-job, SIGCONT);
             report(events, "continued");
             return;
         }
         if (command == "bg") {
             ::kill(-job, SIGCONT);
+            inBackground = true;
             report(events, "continued");
         } else if (command.rfind("kill ", 0) == 0) {
             ::kill(-job, std::atoi(command.c_str() + 5));

@@ -88,11 +88,53 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
                                     std::to_string(info.param.rows);
                          });
 
+struct TinySize {
+    int columns, rows;
+    std::vector<std::string> screen; // every row as the terminal shows it
+};
+
+void PrintTo(const TinySize& size, std::ostream* out) {
+    *out << size.columns << " x " << size.rows;
+}
+
+class TinyTerminal : public ::testing::TestWithParam<TinySize> {};
+
+// A terminal too small for even the notice shows what of it fits, each line within the columns
+// and no line below the last row, and nothing printed over anything else; the game waits on.
+TEST_P(TinyTerminal, ShowsOnlyWhatFitsOfTheNotice) {
+    const TinySize& size = GetParam();
+    PtyTerminal terminal(gameOf(size.columns, size.rows));
+    const auto screen = [&terminal] {
+        std::vector<std::string> rows;
+        for (int y = 0; y < terminal.rows(); ++y)
+            rows.push_back(terminal.rowText(y));
+        return rows;
+    };
+    EXPECT_TRUE(terminal.waitUntil([&] { return screen() == size.screen; }, promptly))
+        << terminal.screenText();
+    EXPECT_TRUE(terminal.staysQuiet(restTime));
+    EXPECT_EQ(screen(), size.screen) << terminal.screenText();
+
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.resize(tableColumns, tableRows);
+    ASSERT_EQ(waitForRest(terminal, mark, promptly), Stop::Question) << terminal.screenText();
+    expectTableLabels(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyTerminal,
+                         ::testing::Values(TinySize{10, 2, {" askcards ", " needs a  "}},
+                                           TinySize{1, 1, {"a"}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
 class Resize : public ::testing::TestWithParam<Stop> {};
 
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
 // a terminal may leave them, then widened again: the notice, then the whole table with the last
-// row cleared. The wait goes on, and what was typed before still counts.
+// row cleared. The wait goes on; a rank typed at the question before is no longer shown, and so
+// no longer counts.
 TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     const Stop at = GetParam();
     PtyTerminal terminal(game());
@@ -100,8 +142,8 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     // The table as the game drew it; the terminal's echo of typed text is not part of it.
     const std::vector<std::string> picture = tablePicture(terminal);
     const PtyTerminal::Position cursor = terminal.cursor();
+    const std::string rank = heldRank(terminal);
     if (at == Stop::Question) {
-        const std::string rank = heldRank(terminal);
         terminal.send(rank);
         ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, rank, promptly));
     }
@@ -126,8 +168,8 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     if (at == Stop::KeyWait) {
         EXPECT_TRUE(terminal.echoIsOff()) << "the key wait is over";
     }
-    // The rank typed before the resizes is played by the line's end.
-    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : "\n"), Stop::Timeout);
+    // The rank typed again is played alone.
+    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : rank + "\n"), Stop::Timeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),

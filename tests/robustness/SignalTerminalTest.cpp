@@ -336,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, Suspension, ::testing::Values(Stop::Question, St
 struct Suspended {
     std::vector<std::string> picture;
     PtyTerminal::Position cursor;
+    std::size_t received = 0; // what the terminal had taken in once the game had stopped
 };
 
 Suspended suspend(ShellJob& job) {
@@ -347,6 +348,7 @@ Suspended suspend(ShellJob& job) {
     while (terminal.pump()) {
     }
     terminal.feedEmulator("\x1b[0m\x1b[H\x1b[2J$ ");
+    before.received = terminal.bytesReceived();
     return before;
 }
 
@@ -362,9 +364,11 @@ void expectShellScreen(PtyTerminal& terminal) {
 
 class BackgroundContinue : public ::testing::TestWithParam<Stop> {};
 
-// bg continues the game behind the shell: it must leave the shell's screen and modes alone until
-// fg brings it to the front, and then show the table again.
-TEST_P(BackgroundContinue, LeavesTheShellAloneUntilBroughtToTheFront) {
+// bg continues the game behind the shell: it must leave the shell's screen and modes alone, and,
+// since it needs the terminal to show the table again, stop as a background job that needs its
+// terminal does, so that fg continues it. A shell gives the terminal to a job that still runs
+// without a continue, and a game that went on waiting would learn of it only when input came.
+TEST_P(BackgroundContinue, StopsBehindTheShellAndComesBackWithFg) {
     const Stop at = GetParam();
     ShellJob job(game());
     PtyTerminal& terminal = job.terminal();
@@ -373,7 +377,10 @@ TEST_P(BackgroundContinue, LeavesTheShellAloneUntilBroughtToTheFront) {
 
     job.background();
     ASSERT_EQ(job.nextEvent(promptly), "continued");
-    EXPECT_TRUE(terminal.staysQuiet(Milliseconds{300})) << "the game wrote from behind the shell";
+    EXPECT_TRUE(terminal.waitUntil([&] { return processState(job.jobPid()) == 'T'; }, promptly))
+        << "continued in the background, the game goes on waiting (state "
+        << processState(job.jobPid()) << ")";
+    EXPECT_EQ(terminal.bytesReceived(), before.received) << "the game wrote from behind the shell";
     expectShellScreen(terminal);
 
     const std::size_t mark = terminal.bytesReceived();

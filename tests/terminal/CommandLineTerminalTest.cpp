@@ -167,6 +167,35 @@ INSTANTIATE_TEST_SUITE_P(Lines, Answer,
                                     std::get<1>(info.param).name;
                          });
 
+class FullDisk : public ::testing::TestWithParam<std::tuple<Program, const char*>> {};
+
+// An answer written to a full disk is not given: the program fails, and says why on standard
+// error under the name it was built as.
+TEST_P(FullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
+    const auto& [program, option] = GetParam();
+    ScratchFile errors;
+    PtyTerminal::Options options;
+    options.argv = {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full 2>\"$ERRORS\"", program.path,
+                    option};
+    options.environment = {{"ERRORS", errors.name()}};
+    PtyTerminal terminal(options);
+    const auto status = terminal.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal.screenText();
+    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(errors.contents(), named("{name}: write error: No space left on device\n", program));
+    EXPECT_EQ(trimmed(terminal.rowText(0)), "") << terminal.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FullDisk,
+                         ::testing::Combine(::testing::Values(askcards, noquit),
+                                            ::testing::Values("--version", "--help")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    (std::string(std::get<1>(info.param)) == "--help" ? "Help"
+                                                                                      : "Version");
+                         });
+
 // Asks for the rank held most often at every question and presses a key at every message,
 // until the game is at the stop wanted or over; the stop reached. Every screen it stopped at is
 // added to the list.

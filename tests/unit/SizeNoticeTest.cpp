@@ -48,17 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
             40,
             10,
             {{1, 4, "askcards needs a terminal of 80 × 24;"}, {10, 5, "this one is 40 × 10."}}},
-        // A word wider than the console stands on a line of its own, from its first column.
+        // A word wider than the console stands on a line of its own, cut at the last column.
         NoticeCase{"WordWiderThanTheConsole",
                    "askcards-noquit",
                    12,
                    9,
-                   {{0, 1, "askcards-noquit"},
+                   {{0, 1, "askcards-noq"},
                     {2, 2, "needs a"},
                     {0, 3, "terminal of"},
                     {2, 4, "80 × 24;"},
                     {0, 5, "this one is"},
-                    {2, 6, "12 × 9."}}}),
+                    {2, 6, "12 × 9."}}},
+        // Too few rows for every line: the first ones, from the top row, none below the last.
+        NoticeCase{
+            "FewerRowsThanLines", "askcards", 10, 2, {{1, 0, "askcards"}, {1, 1, "needs a"}}},
+        NoticeCase{"OneCell", "askcards", 1, 1, {{0, 0, "a"}}},
+        NoticeCase{"NoRoomAtAll", "askcards", 0, 0, {}}),
     [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -307,8 +307,8 @@ TEST_F(WindowsConsoleSize, TooSmallShowsTheNoticeAndKeepsTheTableForWhenItFits) 
     console.sendPending();
 
     resizeTo(60, 20);
-    press({down(L'k', 'K')});
-    EXPECT_EQ(console.readKey(), 'k') << "the key wait goes on and the key counts";
+    typeLine(L"k");
+    EXPECT_EQ(console.readWord(), "k") << "the question goes on and the word counts";
     expectNotice(60, 20);
     EXPECT_EQ(shownText(0, 0, 5), L"     ") << "the table is not shown meanwhile";
     for (int y = 0; y < 20; ++y)
@@ -326,6 +326,35 @@ TEST_F(WindowsConsoleSize, TooSmallShowsTheNoticeAndKeepsTheTableForWhenItFits) 
     EXPECT_EQ(shownText(0, 1, 4), L"Kept");
     EXPECT_EQ(shownText(0, 23, 3), L"Q? ");
     EXPECT_EQ(shownText(0, 9, 60), std::wstring(60, L' ')) << "the notice is gone";
+}
+
+// Waits until the console has taken every event put into its input.
+void awaitInputTaken() {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    DWORD waiting = 1;
+    while (GetNumberOfConsoleInputEvents(consoleInput(), &waiting) && waiting != 0 &&
+           GetTickCount64() < deadline)
+        SwitchToThread();
+}
+
+// Keys pressed, one held so that it repeats, while the notice stands in the table's place end no
+// key wait: the wait goes on to the key pressed once the table is back.
+TEST_F(WindowsConsoleSize, KeysPressedAtTheNoticeEndNoWait) {
+    console.setCursor(0, 0);
+    writeText(console, "Table");
+    resizeTo(60, 20);
+    press({down(L' ', VK_SPACE, 0, 2), up(L' ', VK_SPACE), down(L'\r', VK_RETURN)});
+    std::wstring whileSmall;
+    std::thread window([&whileSmall] {
+        awaitInputTaken();
+        whileSmall = shownText(0, 0, 5);
+        resizeTo(80, 30);
+        press({down(L'm', 'M')});
+    });
+    EXPECT_EQ(console.readKey(), 'm') << "a key pressed at the notice ended the wait";
+    window.join();
+    EXPECT_EQ(whileSmall, L"     ") << "the table was shown";
+    EXPECT_EQ(shownText(0, 0, 5), L"Table");
 }
 
 TEST_F(WindowsConsoleSize, ANewSizeAtTheQuestionIsFollowedAndTheTypedLineStillCounts) {

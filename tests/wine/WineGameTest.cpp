@@ -364,8 +364,12 @@ TEST_P(WineSmallConsole, ShowsTheNoticeInsteadOfTheTableAndStillTakesTheWords) {
     ASSERT_TRUE(terminal.waitUntil([&] { return shows(notice.back()) && terminal.echoIsOff(); },
                                    firstTable))
         << terminal.screenText();
-    for (const NoticeLine& line : notice)
+    for (const NoticeLine& line : notice) {
         EXPECT_TRUE(shows(line)) << line.text << "\n" << terminal.screenText();
+        // None is printed past the last column or below the last row, over another.
+        EXPECT_LE(line.x + widthOf(line.text), options.columns) << line.text;
+        EXPECT_LT(line.y, options.rows) << line.text;
+    }
     EXPECT_EQ(terminal.screenText().find("Hand"), std::string::npos) << terminal.screenText();
 
     // The quit word at the question, which the notice stands over.
@@ -377,7 +381,8 @@ TEST_P(WineSmallConsole, ShowsTheNoticeInsteadOfTheTableAndStillTakesTheWords) {
 INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
                          testing::Values(PtyTerminal::Position{60, 25},
                                          PtyTerminal::Position{80, 23},
-                                         PtyTerminal::Position{80, 20}),
+                                         PtyTerminal::Position{80, 20},
+                                         PtyTerminal::Position{10, 2}, PtyTerminal::Position{1, 1}),
                          [](const testing::TestParamInfo<PtyTerminal::Position>& info) {
                              return std::to_string(info.param.x) + "x" +
                                     std::to_string(info.param.y);
@@ -483,5 +488,27 @@ TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
     EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
     expectModesAsBefore(terminal);
 }
+
+class WineFullDisk : public testing::TestWithParam<const char*> {};
+
+// An answer written to a full disk is not given: the program fails, and says why.
+TEST_P(WineFullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv = {
+        "/bin/sh",       "-c",      "exec \"$0\" \"$1\" \"$2\" >/dev/full", options.argv[0],
+        options.argv[1], GetParam()};
+    PtyTerminal terminal(options);
+    const std::optional<int> status = terminal.waitForExit(firstTable);
+    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
+    EXPECT_EQ(terminal.rowText(0).substr(0, 46), "askcards: write error: No space left on device")
+        << terminal.screenText();
+    EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WineFullDisk, testing::Values("--version", "--help"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "--help" ? "Help" : "Version";
+                         });
 
 } // namespace
