@@ -37,6 +37,30 @@ char32_t codePage437Glyph(std::uint8_t code) {
     return glyphs[code];
 }
 
+char32_t asciiGlyph(std::uint8_t code) {
+    switch (code) {
+    case 3:
+        return U'H';
+    case 4:
+        return U'D';
+    case 5:
+        return U'C';
+    case 6:
+        return U'S';
+    case 179:
+        return U'|';
+    case 196:
+        return U'-';
+    case 191:
+    case 192:
+    case 217:
+    case 218:
+        return U'+';
+    default:
+        return codePage437Glyph(code);
+    }
+}
+
 void appendUtf8(std::string& out, char32_t c) {
     auto byte = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
     if (c < 0x80) {

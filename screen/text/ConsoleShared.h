@@ -9,6 +9,8 @@ namespace consoleshared {
 
 inline constexpr int consoleColumns = 80;
 inline constexpr int consoleRows = 25;
+// The table and its message line take rows 0 to 23: a console of this many rows shows them all.
+inline constexpr int rowsNeeded = 24;
 // The terminal's own colours.
 inline constexpr std::uint16_t defaultAttribute = 7;
 // What readKey gives for a key that yields no character; unknown when there is no keyboard, and

@@ -1,10 +1,12 @@
 #include "SizeNotice.h"
 
+#include "ConsoleShared.h"
+
 #include <cstddef>
 
 namespace {
 
-constexpr int tableColumns = 80, tableRows = 25;
+constexpr int tableColumns = consoleshared::consoleColumns, tableRows = consoleshared::rowsNeeded;
 constexpr const char* times = "\xC3\x97"; // U+00D7 in UTF-8
 
 std::vector<std::string> wrapped(const std::string& text, int width) {

@@ -24,7 +24,7 @@ PtyTerminal::Options gameOf(int columns, int rows) {
 }
 
 std::string noticeFor(int columns, int rows) {
-    return "askcards needs a terminal of 80 × 25; this one is " + std::to_string(columns) + " × " +
+    return "askcards needs a terminal of 80 × 24; this one is " + std::to_string(columns) + " × " +
            std::to_string(rows) + ".";
 }
 

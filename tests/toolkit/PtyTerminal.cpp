@@ -69,7 +69,7 @@ void setFlags(int fd, int descriptorFlags, int statusFlags) {
 // The environment as NAME=value entries: the test's own, with the given ones set over it.
 std::vector<std::string>
 childEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) {
-    std::vector<std::pair<std::string, std::string>> settings{{"TERM", "xterm"}};
+    std::vector<std::pair<std::string, std::string>> settings{{"TERM", "xterm-256color"}};
     settings.insert(settings.end(), extra.begin(), extra.end());
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {

@@ -35,7 +35,8 @@ public:
         // Standard input from a pipe fed by writeInput and closed by closeInput, in place of the
         // terminal; the terminal stays the program's controlling terminal.
         bool inputFromPipe = false;
-        // Set in the program's environment on top of the test's own (TERM is xterm by default).
+        // Set in the program's environment on top of the test's own (TERM is xterm-256color by
+        // default).
         std::vector<std::pair<std::string, std::string>> environment;
     };
 
