@@ -34,8 +34,8 @@ public:
     // Counts the bytes without keeping them.
     TerminalEncoder() = default;
     // Appends to buffer; bytes beyond capacity are dropped and the encoder says it overflowed.
-    TerminalEncoder(char* buffer, std::size_t capacity, const TerminalDescription& terminal = {})
-        : buffer(buffer), capacity(capacity), terminal(terminal) {}
+    TerminalEncoder(char* buffer, std::size_t capacity, const TerminalDescription& kind = {})
+        : buffer(buffer), capacity(capacity), terminal(kind) {}
 
     // The same cursor and pen, counting from nothing.
     TerminalEncoder counting() const;
