@@ -1,6 +1,23 @@
 # Runs the steps of the test command quietly: each step's output goes to a log of its own in
 # build/logs, a passing step says one line, a failing one shows its log and ends the run.
-# Sourced by tools/test and tools/test-windows.
+# Sourced by tools/test, tools/test-windows and tools/play.
+
+# What building the programs needs: the terminfo library's headers among them.
+build_packages=(cmake make g++ pkg-config libncurses-dev)
+
+# Installs the Debian packages named that are missing.
+install_missing() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
 
 stage_log() {
     local name=${1//[^A-Za-z0-9]/-}

@@ -16,11 +16,13 @@
 #include "CharacterSet.h"
 #include "CodePage437.h"
 #include "ConsoleShared.h"
+#include "GlyphWidthProbe.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
 #include "SizeNotice.h"
 #include "TerminalEncoder.h"
 #include "TerminalPicture.h"
+#include "TerminfoEntry.h"
 #include "WordReader.h"
 #include "screen/Console.h"
 
@@ -154,32 +156,83 @@ bool readLines(std::string& bytes) {
     }
 }
 
-void skipSequence(int fd, unsigned char introducer) {
+// The bytes read are appended to the sequence.
+void skipSequence(int fd, unsigned char introducer, std::string& sequence) {
     unsigned char byte = 0;
     if (introducer == 'O') {
-        if (readyWithin(fd, sequenceGapMs))
-            readByte(fd, byte);
+        if (readyWithin(fd, sequenceGapMs) && readByte(fd, byte))
+            sequence += static_cast<char>(byte);
         return;
     }
     // A control sequence runs up to its final byte, 0x40 to 0x7E.
-    for (std::size_t i = 0; i < longestSequence && readyWithin(fd, sequenceGapMs); ++i)
-        if (!readByte(fd, byte) || (byte >= 0x40 && byte <= 0x7E))
+    for (std::size_t i = 0; i < longestSequence && readyWithin(fd, sequenceGapMs); ++i) {
+        if (!readByte(fd, byte))
             return;
+        sequence += static_cast<char>(byte);
+        if (byte >= 0x40 && byte <= 0x7E)
+            return;
+    }
+}
+
+bool continuesAKey(const std::vector<std::string>& keys, const std::string& start) {
+    for (const std::string& key : keys)
+        if (key.size() > start.size() && key.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+
+bool isAKey(const std::vector<std::string>& keys, const std::string& sequence) {
+    for (const std::string& key : keys)
+        if (key == sequence)
+            return true;
+    return false;
+}
+
+bool isFinalByte(char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+
+// What is left of a sequence that is none of the terminal's keys is read past by its form.
+void finishSequence(int fd, std::string& sequence) {
+    if (sequence.size() == 2 && (sequence[1] == '[' || sequence[1] == 'O')) {
+        skipSequence(fd, static_cast<unsigned char>(sequence[1]), sequence);
+        return;
+    }
+    if (sequence[1] != '[')
+        return;
+    for (std::size_t i = 2; i < sequence.size(); ++i)
+        if (isFinalByte(sequence[i]))
+            return;
+    skipSequence(fd, '[', sequence);
+}
+
+// A key of the terminal's description is read to its last byte, whatever its form (the Linux
+// console's F1 is ESC [ [ A).
+int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequence) {
+    sequence = "\x1b";
+    unsigned char byte = 0;
+    while (continuesAKey(keys, sequence) && readyWithin(fd, sequenceGapMs) && readByte(fd, byte)) {
+        sequence += static_cast<char>(byte);
+        if (isAKey(keys, sequence))
+            return specialKey;
+    }
+    if (sequence.size() == 1) {
+        if (!readyWithin(fd, sequenceGapMs) || !readByte(fd, byte))
+            return 0x1B;
+        sequence += static_cast<char>(byte);
+    }
+    finishSequence(fd, sequence);
+    return specialKey;
 }
 
 // The rest of the bytes of the key press that began with the first: an escape sequence or a
-// UTF-8 character is one key.
-int keyStartingWith(int fd, unsigned char first) {
-    if (first == 0x1B) {
-        if (!readyWithin(fd, sequenceGapMs))
-            return first;
-        unsigned char next = 0;
-        if (!readByte(fd, next))
-            return first;
-        if (next == '[' || next == 'O')
-            skipSequence(fd, next);
-        return specialKey;
-    }
+// UTF-8 character is one key. The bytes of an escape sequence that were read are left in
+// sequence.
+int keyStartingWith(int fd, unsigned char first, const std::vector<std::string>& keys,
+                    std::string& sequence) {
+    sequence.clear();
+    if (first == 0x1B)
+        return escapeKey(fd, keys, sequence);
     int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
     for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs); --continuation)
         if (!readByte(fd, byte))
@@ -210,6 +263,13 @@ struct Console::State {
     bool repaintOwed = false;
     bool frameCut = false;
 
+    TerminfoEntry entry;
+    // The terminal draws box characters two cells wide: the table is drawn in ASCII.
+    bool asciiGlyphs = false;
+    // The terminal did not answer the width probe in time: an answer that comes late is no input.
+    bool answerOwed = false;
+    bool probed = false;
+
     WordReader words;
     bool keyboardOpened = false;
     termios keyReadMode{}; // unechoed, one key at a time
@@ -217,6 +277,9 @@ struct Console::State {
     // A line is being typed at the question: the terminal holds what has been typed of it.
     bool inTypedLine = false;
     bool keyWaitSinceQuestion = false;
+    // A typed line is being read at the question; its echo is kept to the rows from echoTop down.
+    bool inQuestion = false;
+    int echoTop = unknown;
     std::string titleSequence; // the push and the setting, sent again after a suspension
     bool titleOwed = false;    // the sequence goes out ahead of the next picture
 
@@ -232,6 +295,9 @@ struct Console::State {
     void noteTypedLines(int questionX, int questionY, int lines, bool plain, std::size_t longest);
 
     void readSize();
+    int lastRow() const;
+    std::string confinement();
+    void confineEcho();
     std::string notice() const;
     bool sendFrame(const std::string& bytes);
     void showWhole();
@@ -245,6 +311,9 @@ struct Console::State {
     int keyWhileTableShows(int fd);
     void setKeyMode();
     void giveKeyModeBack();
+    void probeGlyphWidth();
+    int readOneKey(int fd);
+    void dropLateAnswer();
 };
 
 Console::Console() : state(new State) {
@@ -275,6 +344,9 @@ void Console::State::takeTerminal(int input, int output) {
     terminal.titleShown = 0;
     terminal.titleLeft = 0;
     posixSignals::install();
+    entry = TerminfoEntry::ofThisTerminal();
+    wanted.describe(entry.description());
+    shown.describe(entry.description());
     readSize();
     // The first picture goes whole on a cleared terminal.
     repaintOwed = true;
@@ -290,7 +362,9 @@ void Console::StateDeleter::operator()(State* gone) const {
     delete gone;
 }
 
+// Before the first character is written, which takes the glyphs the terminal can show.
 void Console::setCursor(int x, int y) {
+    state->probeGlyphWidth();
     state->cursorX = x < 0 ? 0 : x;
     state->cursorY = y < 0 ? 0 : y;
 }
@@ -344,7 +418,35 @@ void Console::State::readSize() {
     sizeKnown = true;
     columns = size.ws_col;
     rows = size.ws_row;
-    fits = columns >= consoleColumns && rows >= consoleRows;
+    fits = columns >= consoleColumns && rows >= shownRows;
+}
+
+// The last row of the picture that the terminal shows.
+int Console::State::lastRow() const {
+    return (sizeKnown && rows < consoleRows ? rows : consoleRows) - 1;
+}
+
+// The echo of a typed line goes where the terminal's cursor goes: wrapped past the last column,
+// moved down by the Enter, and scrolled below the last row however the line was edited. A scroll
+// region from the question's row (or the row above it, on the last row) to the last keeps all of
+// that below the table, where the rows it took are sent again once the line is read. Setting the
+// region moves the cursor, which goes back to the question.
+std::string Console::State::confinement() {
+    const int x = wanted.cursorColumn(), y = wanted.cursorRow(), bottom = lastRow();
+    if (!inQuestion || !fits || y == TerminalPicture::nowhere || y > bottom || bottom < 1)
+        return {};
+    echoTop = y < bottom ? y : bottom - 1;
+    posixSignals::terminal().echoConfined = 1;
+    const int column = x < consoleColumns ? x : consoleColumns - 1;
+    return "\x1b[" + std::to_string(echoTop + 1) + ";" + std::to_string(bottom + 1) + "r\x1b[" +
+           std::to_string(y + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// Where the question's frame sent nothing, the region is set on its own.
+void Console::State::confineEcho() {
+    if (inQuestion && !posixSignals::terminal().echoConfined && !repaintOwed &&
+        inForeground(outputFd))
+        sendFrame(std::string());
 }
 
 // What a terminal too small for the table shows, centred, in the terminal's own colours.
@@ -364,8 +466,16 @@ std::string Console::State::notice() const {
 // Sends all of a picture, across partial writes and interrupted calls. A continue in its midst
 // drops the rest (the terminal was someone else's meanwhile, and the whole picture is to be sent
 // again): false then.
-bool Console::State::sendFrame(const std::string& bytes) {
+bool Console::State::sendFrame(const std::string& picture) {
     posixSignals::Terminal& terminal = posixSignals::terminal();
+    // A cut picture may have left an escape sequence open, which a cancel ends. A picture is sent
+    // with the whole screen scrolling as it does at start; the echo's region comes after it.
+    std::string bytes = frameCut ? "\x18" : "";
+    if (terminal.echoConfined)
+        bytes += "\x1b[r";
+    terminal.echoConfined = 0;
+    bytes += picture;
+    bytes += confinement();
     const int continues = posixSignals::continues();
     terminal.midFrame = 1;
     std::size_t sent = 0;
@@ -387,8 +497,6 @@ bool Console::State::sendFrame(const std::string& bytes) {
 void Console::State::showWhole() {
     posixSignals::Terminal& terminal = posixSignals::terminal();
     std::string frame;
-    if (frameCut)
-        frame += "\x18"; // ends an escape sequence that the cut picture left open
     if (terminal.titleLeft || titleOwed) {
         frame += titleSequence;
         terminal.titleShown = 1;
@@ -417,6 +525,7 @@ void Console::sendPending() {
         s.lines->send();
         return;
     }
+    s.probeGlyphWidth();
     s.keepPicture();
     posixSignals::Terminal& terminal = posixSignals::terminal();
     // Marked before it is sent: popping a title that was never pushed changes nothing.
@@ -537,13 +646,16 @@ std::string Console::readWord() {
         s.lines->send();
         return s.words.next(readLines);
     }
+    s.dropLateAnswer();
     const bool typed = ::isatty(s.inputFd);
     // Keys typed at the key waits and not used by them were never shown: they are not to become
     // the unseen start of this answer. What is typed once the question is shown counts.
     if (typed && s.keyWaitSinceQuestion)
         ::tcflush(s.inputFd, TCIFLUSH);
     s.keyWaitSinceQuestion = false;
+    s.inQuestion = typed;
     sendPending();
+    s.confineEcho();
     const int questionX = s.cursorX, questionY = s.cursorY;
     // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
     s.cursorX = s.cursorY = unknown;
@@ -560,6 +672,12 @@ std::string Console::readWord() {
             s.showWhole();
         const std::size_t before = bytes.size();
         const bool more = s.readInput(bytes);
+        // The answer to the width probe, come during the first question, is no part of the line.
+        std::string fresh = bytes.substr(before);
+        if (s.answerOwed && GlyphWidthProbe::dropReport(fresh)) {
+            bytes.replace(before, std::string::npos, fresh);
+            s.answerOwed = false;
+        }
         lineEnded = more && !bytes.empty() && bytes.back() == '\n';
         ++lines;
         std::size_t length = 0;
@@ -572,8 +690,12 @@ std::string Console::readWord() {
         return more;
     });
     s.inTypedLine = false;
+    s.inQuestion = false;
+    s.answerOwed = false;
     // A word left from a line read before was echoed then: nothing more went over the table.
-    if (typed && lines > 0)
+    if (typed && lines > 0 && posixSignals::terminal().echoConfined)
+        s.shown.forgetRows(s.echoTop, s.lastRow());
+    else if (typed && lines > 0)
         s.noteTypedLines(questionX, questionY, lines, plain, longest);
     else if (lines > 0)
         s.forgetKeysUnread();
@@ -631,6 +753,50 @@ void Console::State::giveKeyModeBack() {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+// Only on a terminal that the game starts in front of: behind the shell the probe's write and
+// read would stop it.
+void Console::State::probeGlyphWidth() {
+    if (probed)
+        return;
+    probed = true;
+    if (!::isatty(outputFd) || !inForeground(outputFd))
+        return;
+    const int fd = keyboard();
+    posixSignals::Terminal& terminal = posixSignals::terminal();
+    if (fd < 0 || !inForeground(fd) || ::tcgetattr(fd, &terminal.keyboardMode) != 0)
+        return;
+    keyReadMode = terminal.keyboardMode;
+    keyReadMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    keyReadMode.c_cc[VMIN] = 1;
+    keyReadMode.c_cc[VTIME] = 0;
+    setKeyMode();
+    const GlyphWidthProbe::Width width = GlyphWidthProbe::ask(fd, outputFd);
+    asciiGlyphs = width == GlyphWidthProbe::Width::wide;
+    answerOwed = width == GlyphWidthProbe::Width::unanswered;
+    // An answer slower than the wait comes unechoed as long as the mode stays: up to the first
+    // read.
+    if (!answerOwed)
+        giveKeyModeBack();
+}
+
+// What came since the probe, a late answer with it, was typed before the game showed anything:
+// it is dropped before the keyboard gets its mode back.
+void Console::State::dropLateAnswer() {
+    posixSignals::Terminal& terminal = posixSignals::terminal();
+    if (!answerOwed || !terminal.keyModeSet)
+        return;
+    std::string pending;
+    char buffer[256];
+    for (ssize_t n = 1; n > 0 && readyWithin(terminal.keyboardFd, 0);) {
+        n = ::read(terminal.keyboardFd, buffer, sizeof buffer);
+        if (n > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (GlyphWidthProbe::dropReport(pending))
+        answerOwed = false;
+    giveKeyModeBack();
+}
+
 bool Console::State::readFirstByte(int fd, unsigned char& byte) {
     for (;;) {
         waitForInput(fd);
@@ -642,12 +808,27 @@ bool Console::State::readFirstByte(int fd, unsigned char& byte) {
     }
 }
 
+// The answer to the width probe, come during the first key wait, is no key.
+int Console::State::readOneKey(int fd) {
+    for (;;) {
+        unsigned char first = 0;
+        if (!readFirstByte(fd, first))
+            return unknown;
+        std::string sequence;
+        const int key = keyStartingWith(fd, first, entry.keySequences(), sequence);
+        int column = 0;
+        const bool report = answerOwed && GlyphWidthProbe::reportAt(sequence, 0, column) > 0;
+        answerOwed = false;
+        if (!report)
+            return key;
+    }
+}
+
 // A key pressed while the notice stands in the table's place answers nothing the person has
 // seen: the wait goes on until a key is pressed with the table shown.
 int Console::State::keyWhileTableShows(int fd) {
     for (;;) {
-        unsigned char first = 0;
-        const int key = readFirstByte(fd, first) ? keyStartingWith(fd, first) : unknown;
+        const int key = readOneKey(fd);
         if (key == unknown || fits)
             return key;
     }
@@ -657,6 +838,7 @@ int Console::readKey() {
     State& s = *state;
     if (s.lines)
         return unknown;
+    s.dropLateAnswer();
     sendPending();
     s.cursorX = s.cursorY = unknown;
     const int fd = s.keyboard();
@@ -681,7 +863,11 @@ int Console::readKey() {
     return key;
 }
 
+// Only where the title found can be put back: a title left standing after the game would be
+// wrong.
 void Console::setTitle(const std::string& title) {
+    if (!state->entry.description().titleStack)
+        return;
     std::string sequence = std::string(pushTitle) + "\x1b]2;";
     // A control character would end the sequence early.
     for (char c : state->asciiGlyphs ? asciiText(title) : title)

@@ -207,7 +207,7 @@ void leaveTerminal(Output output) {
         ::tcsetattr(shared.keyboardFd, TCSANOW, &shared.keyboardMode);
         shared.keyModeSet = 0;
     }
-    char out[24];
+    char out[40];
     std::size_t length = 0;
     auto append = [&](const char* text) {
         while (*text != '\0')
@@ -217,6 +217,12 @@ void leaveTerminal(Output output) {
     // leaves the colours and the line unknown.
     if (shared.midFrame)
         append("\x18");
+    // The whole screen scrolls again; setting the region moves the cursor, so it is kept.
+    if (shared.echoConfined)
+        append("\x1b"
+               "7\x1b[r\x1b"
+               "8");
+    shared.echoConfined = 0;
     if (shared.coloursChanged || shared.midFrame)
         append("\x1b[0m");
     if (shared.midLine || shared.midFrame)

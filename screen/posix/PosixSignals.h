@@ -6,11 +6,10 @@
 // The POSIX console's dealings with signals.
 //
 // Every signal whose default action ends the program, and the suspend key, first gives the
-// terminal back as the program found it: the key-read mode, the colours, the cursor's line, the
-// window's title. That
-// is done by async-signal-safe code alone, modes first since they need no output, and without
-// ever blocking on a terminal that takes no output: what cannot be written at once is dropped.
-// Signals ignored when the program started stay ignored.
+// terminal back as the program found it: the key-read mode, the scroll region, the colours, the
+// cursor's line, the window's title. That is done by async-signal-safe code alone, modes first
+// since they need no output, and without ever blocking on a terminal that takes no output: what
+// cannot be written at once is dropped. Signals ignored when the program started stay ignored.
 //
 // What cannot be done in a handler (taking the terminal back after a continue, showing the
 // table again, taking in a new size) is left as an event that the console's waits watch for.
@@ -32,6 +31,8 @@ struct Terminal {
     // to be shown again.
     volatile std::sig_atomic_t titleShown = 0;
     volatile std::sig_atomic_t titleLeft = 0;
+    // The echo of a typed line is confined to the rows below the table by a scroll region.
+    volatile std::sig_atomic_t echoConfined = 0;
 };
 
 Terminal& terminal();

@@ -13,18 +13,28 @@ int ansiColour(unsigned nibble) {
     return ((nibble & 4u) ? 1 : 0) | ((nibble & 2u) ? 2 : 0) | ((nibble & 1u) ? 4 : 0);
 }
 
-int foregroundCode(unsigned nibble) {
-    return ((nibble & 8u) ? 90 : 30) + ansiColour(nibble);
-}
+constexpr int firstBrightForeground = 90;
 
-int backgroundCode(unsigned nibble) {
-    return ((nibble & 8u) ? 100 : 40) + ansiColour(nibble);
-}
+// The scroll region to the whole screen, origin mode off, insert mode off, wrapping at the line's
+// end on, the first character set as the one in use, the pen in the terminal's own colours.
+constexpr const char* knownStart = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m";
 
 } // namespace
 
+// Without bright colours of its own, a terminal shows the table in the normal ones.
+int TerminalEncoder::foregroundCode(unsigned nibble) const {
+    const bool bright = (nibble & 8u) != 0 && terminal.hasBrightColours();
+    return (bright ? firstBrightForeground : 30) + ansiColour(nibble);
+}
+
+int TerminalEncoder::backgroundCode(unsigned nibble) const {
+    const bool bright = (nibble & 8u) != 0 && terminal.hasBrightColours();
+    return (bright ? 100 : 40) + ansiColour(nibble);
+}
+
 TerminalEncoder TerminalEncoder::counting() const {
     TerminalEncoder copy;
+    copy.terminal = terminal;
     copy.x = x;
     copy.y = y;
     copy.foreground = foreground;
@@ -39,7 +49,7 @@ void TerminalEncoder::assumeCursor(int atX, int atY) {
 }
 
 void TerminalEncoder::assumePen(std::uint16_t attribute) {
-    if (attribute == defaultAttribute) {
+    if (attribute == defaultAttribute || !terminal.sendsColour()) {
         foreground = background = defaultColour;
         return;
     }
@@ -52,7 +62,8 @@ void TerminalEncoder::assumeUnknownPen() {
 }
 
 void TerminalEncoder::clearTerminal() {
-    append("\x1b[0m\x1b[H\x1b[2J");
+    append(knownStart);
+    append("\x1b[H\x1b[2J");
     foreground = background = defaultColour;
     x = y = 0;
 }
@@ -162,7 +173,11 @@ void TerminalEncoder::appendSequence(int count, char final) {
 }
 
 // The foreground of a blank is not seen, so a blank never asks for a new one.
+// A terminal that shows bright colours as bold ones (the Linux console) keeps the bold through a
+// normal colour, so the intensity is put back to normal before one.
 void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
+    if (!terminal.sendsColour())
+        attribute = defaultAttribute;
     if (attribute == defaultAttribute) {
         if (!penIsDefault())
             append("\x1b[0m");
@@ -176,6 +191,10 @@ void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) 
     if (!newForeground && !newBackground)
         return;
     append("\x1b[");
+    const bool mayBeBold = foreground >= firstBrightForeground || foreground == unknownColour;
+    if (newForeground && terminal.hasBrightColours() && mayBeBold &&
+        wantedForeground < firstBrightForeground)
+        append("22;");
     if (newForeground)
         appendNumber(wantedForeground);
     if (newForeground && newBackground)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TerminalDescription.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,7 +9,9 @@
 // The bytes that make an ANSI terminal show code page 437 cells: cursor moves, colour escapes,
 // the erasing and shifting of a row's cells, and the UTF-8 of each glyph. It follows where the
 // terminal's cursor stands and which colours its pen has, so that every move is sent in its
-// shortest form and a colour escape only when the colours seen change.
+// shortest form and a colour escape only when the colours seen change. What it sends follows the
+// terminal's description: no bright colours where it has fewer than 16, no colour at all where it
+// has none or none is wanted.
 //
 // It writes into a buffer that its owner hands in and never allocates, so that a signal handler
 // may use it too; one made without a buffer only counts, to weigh one way of sending a change
@@ -30,7 +34,8 @@ public:
     // Counts the bytes without keeping them.
     TerminalEncoder() = default;
     // Appends to buffer; bytes beyond capacity are dropped and the encoder says it overflowed.
-    TerminalEncoder(char* buffer, std::size_t capacity) : buffer(buffer), capacity(capacity) {}
+    TerminalEncoder(char* buffer, std::size_t capacity, const TerminalDescription& kind = {})
+        : buffer(buffer), capacity(capacity), terminal(kind) {}
 
     // The same cursor and pen, counting from nothing.
     TerminalEncoder counting() const;
@@ -41,7 +46,9 @@ public:
     void assumePen(std::uint16_t attribute);
     void assumeUnknownPen();
 
-    // Blanks the whole terminal in its own colours, the cursor at the top left.
+    // Blanks the whole terminal in its own colours, the cursor at the top left, after putting
+    // back what another program may have left set: a scroll region, origin and insert mode, no
+    // wrapping at the line's end, another character set, colours.
     void clearTerminal();
     // Column x (0 to 79, or pastTheEnd to stay there), row y (0 to 24).
     void moveTo(int x, int y);
@@ -64,6 +71,7 @@ public:
     std::size_t size() const { return length; }
     std::string_view bytes() const;
     bool overflowed() const { return length > capacity && buffer != nullptr; }
+    const TerminalDescription& description() const { return terminal; }
 
 private:
     static constexpr int defaultColour = -1, unknownColour = -2;
@@ -75,6 +83,8 @@ private:
     void appendNumber(int value);
     void appendSequence(int count, char final);
     void takeColours(std::uint16_t attribute, bool foregroundSeen);
+    int foregroundCode(unsigned nibble) const;
+    int backgroundCode(unsigned nibble) const;
     bool leads(Way way, int toY) const;
     void go(Way way, int toX, int toY);
     void horizontalMove(int from, int to);
@@ -83,6 +93,7 @@ private:
     char* buffer = nullptr;
     std::size_t capacity = 0;
     std::size_t length = 0;
+    TerminalDescription terminal;
     int x = unknown, y = unknown;
     int foreground = defaultColour, background = defaultColour;
 };

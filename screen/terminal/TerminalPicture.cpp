@@ -90,14 +90,22 @@ int blankTail(const Row& want) {
 }
 
 // The row's differing cells, its blank tail erased where that is shorter.
+// A row's tail is erased in its background only on a terminal whose line ends with the picture
+// and that erases in the pen's background; in the terminal's own colours, anywhere.
+bool mayEraseIn(const TerminalEncoder& out, std::uint16_t attribute, Width width) {
+    const TerminalDescription& terminal = out.description();
+    if (backgroundOf(attribute) == -1 || !terminal.sendsColour())
+        return true;
+    return width == Width::exactlyThePicture && terminal.backColourErase;
+}
+
 void sendRowOver(TerminalEncoder& out, int y, const Row& want, const Target& target, Width width) {
     const int tail = blankTail(want);
     int first = tail;
     while (first < columns && !needs(want, target, first))
         ++first;
     const std::uint16_t tailAttribute = want[columns - 1].attribute;
-    const bool mayErase =
-        first < columns && (width == Width::exactlyThePicture || backgroundOf(tailAttribute) == -1);
+    const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
     sendCells(out, y, want, target, 0, mayErase ? first : columns);
     if (!mayErase)
         return;
@@ -141,10 +149,13 @@ Target shifted(const Row& shown, const Shift& shift) {
 // the last column, and a delete brings in blanks of the pen's colour at the end of the terminal's
 // line: beyond the picture, unless the line ends with it, only blanks of the terminal's own
 // colours may be pushed out, and nothing may be brought in.
-Shift bestShift(const Row& want, const Row& shown, int at, Width width) {
+Shift bestShift(const Row& want, const Row& shown, int at, Width width,
+                const TerminalDescription& terminal) {
     Shift best;
+    const int widestInsert = terminal.widestInsert(widestShift);
+    const int widestDelete = terminal.widestDelete(widestShift);
     for (int n = 1; n <= widestShift && at + n < columns; ++n) {
-        if (looksSame(want[at + n], shown[at])) {
+        if (n <= widestInsert && looksSame(want[at + n], shown[at])) {
             bool pushedOutUnseen = true;
             for (int x = columns - n; x < columns && width != Width::exactlyThePicture; ++x)
                 pushedOutUnseen = pushedOutUnseen && isDefaultBlank(shown[x]);
@@ -154,7 +165,8 @@ Shift bestShift(const Row& want, const Row& shown, int at, Width width) {
             if (pushedOutUnseen && changed < best.changed)
                 best = {at, n, changed};
         }
-        if (width == Width::exactlyThePicture && looksSame(want[at], shown[at + n])) {
+        if (n <= widestDelete && width == Width::exactlyThePicture &&
+            looksSame(want[at], shown[at + n])) {
             int changed = n;
             for (int x = at; x + n < columns && changed < best.changed; ++x)
                 changed += looksSame(want[x], shown[x + n]) ? 0 : 1;
@@ -178,8 +190,9 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
             first = first < x ? first : x;
         }
     }
-    const Shift shift =
-        known && changed >= fewestCellsForAShift ? bestShift(want, shown, first, width) : Shift{};
+    const Shift shift = known && changed >= fewestCellsForAShift
+                            ? bestShift(want, shown, first, width, out.description())
+                            : Shift{};
     if (shift.changed >= changed) {
         sendRowOver(out, y, want, plain, width);
         return;
@@ -248,7 +261,7 @@ std::string TerminalPicture::changesFrom(const TerminalPicture& shown, Width wid
 
 std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width width, char* buffer,
                                          std::size_t capacity) const {
-    TerminalEncoder out(buffer, capacity);
+    TerminalEncoder out(buffer, capacity, description);
     if (shown.cursorKnown)
         out.assumeCursor(shown.cursorX, shown.cursorY);
     if (shown.penKnown)
@@ -268,7 +281,7 @@ std::string TerminalPicture::paint(Width width) const {
 }
 
 std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {
-    TerminalEncoder out(buffer, capacity);
+    TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
     Target cleared{};
     cleared.known.fill(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TerminalDescription.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,9 @@ public:
     // can a row be erased to its end in a colour or its cells be shifted right: elsewhere that
     // would show beyond the picture.
     enum class Width { unknown, exactlyThePicture };
+
+    // What the terminal that shows the picture can do; copied with the picture.
+    void describe(const TerminalDescription& terminal) { description = terminal; }
 
     // Cells outside the picture are dropped.
     void put(int x, int y, char32_t glyph, std::uint16_t attribute);
@@ -73,6 +78,7 @@ private:
     std::array<Row, rows> cells{};
     int cursorX = nowhere, cursorY = nowhere;
     std::uint16_t echoAttribute = 7;
+    TerminalDescription description;
     // What is known of the terminal that shows this picture; a forgotten picture keeps its
     // cells, cursor and colours all the same, to be painted whole.
     std::array<bool, rows> rowKnown = allRows(true);

@@ -1,11 +1,12 @@
 #include "SizeNotice.h"
 
+#include "ConsoleShared.h"
+
 #include <cstddef>
 
 namespace {
 
-// The table and the message line take rows 0 to 23.
-constexpr int tableColumns = 80, tableRows = 24;
+constexpr int tableColumns = consoleshared::consoleColumns, tableRows = consoleshared::shownRows;
 constexpr const char* times = "\xC3\x97"; // U+00D7 in UTF-8
 
 std::vector<std::string> wrapped(const std::string& text, int width) {

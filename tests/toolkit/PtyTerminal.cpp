@@ -69,7 +69,7 @@ void setFlags(int fd, int descriptorFlags, int statusFlags) {
 // The environment as NAME=value entries: the test's own, with the given ones set over it.
 std::vector<std::string>
 childEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) {
-    std::vector<std::pair<std::string, std::string>> settings{{"TERM", "xterm"}};
+    std::vector<std::pair<std::string, std::string>> settings{{"TERM", "xterm-256color"}};
     settings.insert(settings.end(), extra.begin(), extra.end());
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -135,7 +135,8 @@ void PtyTerminal::VTermDeleter::operator()(VTerm* vt) const {
     vterm_free(vt);
 }
 
-PtyTerminal::PtyTerminal(Options options) : columns_(options.columns), rows_(options.rows) {
+PtyTerminal::PtyTerminal(Options options)
+    : columns_(options.columns), rows_(options.rows), holdReports(options.holdCursorReports) {
     if (options.argv.empty())
         throw std::invalid_argument("PtyTerminal: no program given");
 
@@ -206,6 +207,11 @@ void PtyTerminal::forwardReply(const char* bytes, std::size_t size, void* user) 
     // Answers to the program's queries are a few bytes; a terminal too full to take them has
     // bigger troubles than a lost answer.
     auto* self = static_cast<PtyTerminal*>(user);
+    const std::string_view reply(bytes, size);
+    if (self->holdReports && reply.starts_with("\x1b[") && reply.ends_with("R")) {
+        ++self->heldReports;
+        return;
+    }
     while (size > 0) {
         const ssize_t n = ::write(self->master, bytes, size);
         if (n > 0) {

@@ -35,8 +35,12 @@ public:
         // Standard input from a pipe fed by writeInput and closed by closeInput, in place of the
         // terminal; the terminal stays the program's controlling terminal.
         bool inputFromPipe = false;
-        // Set in the program's environment on top of the test's own (TERM is xterm by default).
+        // Set in the program's environment on top of the test's own (TERM is xterm-256color by
+        // default).
         std::vector<std::pair<std::string, std::string>> environment;
+        // The emulator's own answers to the program's requests for the cursor's position are
+        // held back, so that the test gives the answer it wants (with send), late or never.
+        bool holdCursorReports = false;
     };
 
     struct Colour {
@@ -126,6 +130,9 @@ public:
     // output is in; nothing when it is still running at the timeout.
     std::optional<int> waitForExit(Milliseconds timeout = defaultTimeout);
 
+    // How many cursor position reports were held back so far.
+    int heldCursorReports() const { return heldReports; }
+
     bool hasExited() const { return status.has_value(); }
     // Every holder of the terminal's other side has closed it: nothing more will be shown.
     bool outputEnded() const { return ended; }
@@ -146,6 +153,8 @@ private:
     pid_t child = -1;
     std::optional<int> status;
     bool ended = false;
+    bool holdReports = false;
+    int heldReports = 0;
     std::size_t received = 0;
     int scrolled = 0;
     std::string unfinished; // the start of a UTF-8 character whose other bytes are still to come

@@ -52,6 +52,13 @@ std::vector<std::string> WriteLog::writes() {
     return entries;
 }
 
+std::vector<std::string> WriteLog::withoutWidthProbe(std::vector<std::string> writes) {
+    std::erase_if(writes, [](const std::string& bytes) {
+        return bytes.find("\x1b[6n") != std::string::npos;
+    });
+    return writes;
+}
+
 int WriteLog::printedCharacters(const std::string& bytes) {
     int count = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -65,10 +72,12 @@ int WriteLog::printedCharacters(const std::string& bytes) {
                     ++i;
             } else if (i + 1 < bytes.size() && bytes[i + 1] == ']') {
                 i = std::min(bytes.find('\a', i), bytes.size());
+            } else if (i + 1 < bytes.size() && bytes[i + 1] == '(') {
+                i += 2; // the choice of a character set names it in a third byte
             } else {
                 ++i;
             }
-        } else if (byte != '\r' && byte != '\n' && (byte & 0xC0) != 0x80) {
+        } else if (byte >= 0x20 && (byte & 0xC0) != 0x80) {
             ++count;
         }
     }

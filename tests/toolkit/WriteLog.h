@@ -23,6 +23,10 @@ public:
     // Every write recorded so far, in order.
     std::vector<std::string> writes();
 
+    // The writes without the program's question at start-up of how wide the terminal draws a
+    // box character (a write that asks for the cursor's position).
+    static std::vector<std::string> withoutWidthProbe(std::vector<std::string> writes);
+
     // The characters that bytes written to a terminal put into cells: everything but escape
     // sequences and line changes. A flush of the whole screen prints 80 x 24.
     static int printedCharacters(const std::string& bytes);

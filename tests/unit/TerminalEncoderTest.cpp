@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"BlackOnBrightWhite", {{240, 'X'}}, "\x1b[30;107mX"},
         ColourCase{"RedGlyphChangesTheForegroundOnly",
                    {{240, 'X'}, {252, 'Y'}, {240, 'Z'}},
-                   "\x1b[30;107mX\x1b[91mY\x1b[30mZ"},
+                   "\x1b[30;107mX\x1b[91mY\x1b[22;30mZ"},
         ColourCase{
             "SevenGivesBackTheTerminalsColours", {{240, 'X'}, {7, 'Y'}}, "\x1b[30;107mX\x1b[0mY"},
         ColourCase{"SevenOnAFreshTerminalSendsNothing", {{7, 'X'}}, "X"},
@@ -173,7 +173,10 @@ TEST(TerminalEncoder, ClearingTheTerminalPutsThePenBackToItsOwnColoursAndTheCurs
     EXPECT_TRUE(e.encoder.penIsDefault());
     e.encoder.put(U'Y', 7);
     e.encoder.moveTo(1, 0);
-    EXPECT_EQ(e.sent(), "\x1b[30;107mX\x1b[0m\x1b[H\x1b[2JY");
+    // What another program may have left set goes back to how a terminal starts: the scroll region,
+    // origin, insert and wrapping modes, the character set, the colours.
+    EXPECT_EQ(e.sent(),
+              "\x1b[30;107mX\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m\x1b[H\x1b[2JY");
 }
 
 TEST(TerminalEncoder, PenForTheEchoTakesTheForegroundThatBlanksLeftOut) {
@@ -196,7 +199,7 @@ TEST(TerminalEncoder, PenNotKnownIsSetInFullOnce) {
     e.encoder.put(U'Z', 7);
     e.encoder.assumePen(252);
     e.encoder.put(U'W', 252);
-    EXPECT_EQ(e.sent(), "\x1b[107m \x1b[30mX\x1b[0mY\x1b[0mZW");
+    EXPECT_EQ(e.sent(), "\x1b[107m \x1b[22;30mX\x1b[0mY\x1b[0mZW");
 }
 
 TEST(TerminalEncoder, ErasesAndShiftsInTheirShortestForms) {

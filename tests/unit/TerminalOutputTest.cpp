@@ -120,7 +120,7 @@ TEST(TerminalOutput, FlushedCardComesOutAsOneWriteOfItsRows) {
         drawCard(Card(10, 2), screen, 0, 0, true);
         screen.flush();
     });
-    const std::string red = "\x1b[91m", black = "\x1b[30m";
+    const std::string red = "\x1b[91m", black = "\x1b[22;30m";
     const std::vector<std::string> rows{
         "\x1b[30;107m┌──────┐",
         "│" + red + "10    " + black + "│",
