@@ -21,18 +21,6 @@ long nanosecondsSince(const timespec& start) {
     return (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
 }
 
-void writeWaiting(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n > 0) {
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
-        }
-    }
-}
-
 // The descriptor is made non-blocking for these writes only: its other users share the flag.
 void writeWithoutWaiting(int fd, const char* bytes, std::size_t size) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -61,6 +49,19 @@ void writeWithoutWaiting(int fd, const char* bytes, std::size_t size) {
 }
 
 } // namespace
+
+bool TerminalHandback::writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 TerminalHandback& TerminalHandback::ofThisProcess() {
     static TerminalHandback handback;
@@ -154,7 +155,7 @@ void TerminalHandback::giveBack(Output output) {
     char out[40];
     const int length = giveBackBytes(out);
     if (length > 0 && output == Output::Wait)
-        writeWaiting(outputFd, out, static_cast<std::size_t>(length));
+        writeAll(outputFd, out, static_cast<std::size_t>(length));
     else if (length > 0)
         writeWithoutWaiting(outputFd, out, static_cast<std::size_t>(length));
     coloursChanged = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <termios.h>
 
 // What the program has changed in the terminal, as the signal handlers see it, and the giving
@@ -49,6 +50,10 @@ public:
     // is for the program's own end only: a handler never waits.
     enum class Output { Wait, NeverWait };
     void giveBack(Output output);
+
+    // All of the bytes, waiting as long as the terminal takes; false on an error. Safe in a
+    // handler.
+    static bool writeAll(int fd, const char* bytes, std::size_t size);
 
 private:
     TerminalHandback() = default;
