@@ -1,5 +1,7 @@
 #include "GlyphWidthProbe.h"
 
+#include "TerminalHandback.h"
+
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -13,16 +15,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char probe[] = "\r\xe2\x94\x80\x1b[6n\r\x1b[K";
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n > 0) {
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return false;
-        }
-    }
-    return true;
+    return TerminalHandback::writeAll(fd, bytes, size);
 }
 
 bool isDigit(char c) {

@@ -2,15 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace posixSignals {
 
 namespace {
-
-Terminal shared;
 
 // Set by handlers and taken by the waits; lock-free, so a handler may exchange them.
 std::atomic<int> continuedFlag{0};
@@ -20,56 +17,6 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 // A pipe whose read end becomes readable when a handler leaves an event.
 int eventRead = -1, eventWrite = -1;
-
-// A handler that must give the terminal back gives a slow terminal this long to take the few
-// bytes, and then drops them.
-constexpr long graceNs = 20'000'000;
-constexpr long retryNs = 2'000'000;
-
-long nanosecondsSince(const timespec& start) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
-}
-
-void writeWaiting(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n > 0) {
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
-        }
-    }
-}
-
-// The descriptor is made non-blocking for these writes only: its other users share the flag.
-void writeWithoutWaiting(int fd, const char* bytes, std::size_t size) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0)
-        return;
-    if ((flags & O_NONBLOCK) == 0)
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n > 0) {
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN && nanosecondsSince(start) < graceNs) {
-            const timespec retry{0, retryNs};
-            ::nanosleep(&retry, nullptr);
-        } else {
-            break;
-        }
-    }
-    if ((flags & O_NONBLOCK) == 0)
-        ::fcntl(fd, F_SETFL, flags);
-}
 
 void postEvent(std::atomic<int>& flag) {
     flag.store(1);
@@ -182,10 +129,6 @@ void openEventPipe() {
 
 } // namespace
 
-Terminal& terminal() {
-    return shared;
-}
-
 void install() {
     if (eventRead >= 0)
         return;
@@ -202,46 +145,7 @@ void install() {
 }
 
 void leaveTerminal(Output output) {
-    const int savedErrno = errno;
-    if (shared.keyModeSet) {
-        ::tcsetattr(shared.keyboardFd, TCSANOW, &shared.keyboardMode);
-        shared.keyModeSet = 0;
-    }
-    char out[40];
-    std::size_t length = 0;
-    auto append = [&](const char* text) {
-        while (*text != '\0')
-            out[length++] = *text++;
-    };
-    // Output cut off mid-picture may have left an escape sequence open, which a cancel ends, and
-    // leaves the colours and the line unknown.
-    if (shared.midFrame)
-        append("\x18");
-    // The whole screen scrolls again; setting the region moves the cursor, so it is kept.
-    if (shared.echoConfined)
-        append("\x1b"
-               "7\x1b[r\x1b"
-               "8");
-    shared.echoConfined = 0;
-    if (shared.coloursChanged || shared.midFrame)
-        append("\x1b[0m");
-    if (shared.midLine || shared.midFrame)
-        append("\r\n");
-    // xterm's title stack: the title the game pushed over is popped back.
-    if (shared.titleShown)
-        append("\x1b[23;0t");
-    shared.titleLeft = shared.titleShown;
-    shared.titleShown = 0;
-    if (length > 0) {
-        if (output == Output::Wait)
-            writeWaiting(shared.outputFd, out, length);
-        else
-            writeWithoutWaiting(shared.outputFd, out, length);
-    }
-    shared.coloursChanged = 0;
-    shared.midLine = 0;
-    shared.midFrame = 0;
-    errno = savedErrno;
+    TerminalHandback::ofThisProcess().giveBack(output);
 }
 
 int eventDescriptor() {

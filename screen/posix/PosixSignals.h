@@ -1,7 +1,6 @@
 #pragma once
 
-#include <csignal>
-#include <termios.h>
+#include "TerminalHandback.h"
 
 // The POSIX console's dealings with signals.
 //
@@ -15,34 +14,12 @@
 // table again, taking in a new size) is left as an event that the console's waits watch for.
 namespace posixSignals {
 
-// The terminal as the handlers see it. The console keeps it current; the handlers only read it,
-// apart from marking what they have given back.
-struct Terminal {
-    int outputFd = -1;
-    volatile std::sig_atomic_t keyboardFd = -1;
-    termios keyboardMode{}; // as found, put back after every key read
-    // The key-read mode is in force on the keyboard.
-    volatile std::sig_atomic_t keyModeSet = 0;
-    volatile std::sig_atomic_t coloursChanged = 0;
-    volatile std::sig_atomic_t midLine = 0;
-    // Output is being written: the terminal may be inside an escape sequence.
-    volatile std::sig_atomic_t midFrame = 0;
-    // The game's title is shown, pushed over the one found; or was popped by a suspension and is
-    // to be shown again.
-    volatile std::sig_atomic_t titleShown = 0;
-    volatile std::sig_atomic_t titleLeft = 0;
-    // The echo of a typed line is confined to the rows below the table by a scroll region.
-    volatile std::sig_atomic_t echoConfined = 0;
-};
-
-Terminal& terminal();
-
-// Installs the handlers, once; the console keeps the terminal they see current.
+// Installs the handlers, once; the console keeps the terminal they give back current.
 void install();
 
 // Gives the terminal back; safe in a handler. Waiting for a terminal that takes output slowly is
 // for the program's own end only: a handler never waits.
-enum class Output { Wait, NeverWait };
+using Output = TerminalHandback::Output;
 void leaveTerminal(Output output);
 
 struct Events {

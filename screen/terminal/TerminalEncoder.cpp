@@ -1,6 +1,7 @@
 #include "TerminalEncoder.h"
 
 #include "ConsoleShared.h"
+#include "Utf8.h"
 
 #include <cstdint>
 
@@ -92,18 +93,8 @@ void TerminalEncoder::moveTo(int toX, int toY) {
 
 void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
     takeColours(attribute, !consoleshared::isBlank(glyph));
-    char utf8[3];
-    std::size_t size = 0;
-    if (glyph < 0x80) {
-        utf8[size++] = static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-        utf8[size++] = static_cast<char>(0xC0 | (glyph >> 6));
-        utf8[size++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-        utf8[size++] = static_cast<char>(0xE0 | (glyph >> 12));
-        utf8[size++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        utf8[size++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    }
+    char utf8[4];
+    const std::size_t size = encodeUtf8(glyph, utf8);
     append(std::string_view(utf8, size));
     // A glyph past the end wraps on some terminals and not on others: nothing is known then.
     if (x == pastTheEnd)

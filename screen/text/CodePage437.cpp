@@ -1,5 +1,7 @@
 #include "CodePage437.h"
 
+#include "Utf8.h"
+
 #include <array>
 
 namespace {
@@ -73,16 +75,6 @@ char asciiGlyph(std::uint8_t code) {
 }
 
 void appendUtf8(std::string& out, char32_t c) {
-    auto byte = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xC0 | (c >> 6));
-        byte(0x80 | (c & 0x3F));
-    } else {
-        // Every glyph of the code page lies in the Basic Multilingual Plane.
-        byte(0xE0 | (c >> 12));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, encodeUtf8(c, bytes));
 }

@@ -3,6 +3,8 @@
 
 #include "tests/picture/TerminalSvg.h"
 
+#include "Utf8.h"
+
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -21,18 +23,8 @@ Colour indexed(int index) {
 }
 
 std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+    char bytes[4];
+    return std::string(bytes, encodeUtf8(c, bytes));
 }
 
 // Rows of equal length; a blank is a cell nothing was written to.

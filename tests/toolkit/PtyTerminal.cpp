@@ -1,5 +1,7 @@
 #include "tests/toolkit/PtyTerminal.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -29,21 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr PtyTerminal::Milliseconds pollSlice{2};
 
 void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, encodeUtf8(c, bytes));
 }
 
 // The length of the bytes without a UTF-8 character cut off at their end.

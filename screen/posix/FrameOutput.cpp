@@ -1,0 +1,124 @@
+#include "FrameOutput.h"
+
+#include "ConsoleShared.h"
+#include "EchoRegion.h"
+#include "InputWait.h"
+#include "JobControl.h"
+#include "PosixSignals.h"
+#include "TerminalFailure.h"
+#include "TerminalHandback.h"
+#include "TerminalSize.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+using consoleshared::defaultAttribute;
+
+FrameOutput::FrameOutput(const TerminalSize& size, EchoRegion& echoRegion)
+    : terminalSize(&size), echo(&echoRegion) {}
+
+void FrameOutput::take(int fd, const TerminalDescription& description) {
+    outputFd = fd;
+    wanted.describe(description);
+    shown.describe(description);
+    windowTitle.useStack(description.titleStack);
+    // The first picture goes whole on a cleared terminal.
+    repaintOwed = true;
+}
+
+void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
+    wanted.put(x, y, glyph, attribute);
+}
+
+void FrameOutput::keepPicture(int cursorX, int cursorY, std::uint16_t attribute) {
+    wanted.placeCursor(cursorX, cursorY);
+    wanted.setEchoAttribute(attribute);
+}
+
+void FrameOutput::sendPending(std::uint16_t attribute, int cursorX, bool ascii) {
+    windowTitle.markOwedShown();
+    // Behind the shell, the game leaves the terminal alone until it is in front again.
+    if (!inForeground(outputFd)) {
+        repaintOwed = true;
+        return;
+    }
+    if (repaintOwed) {
+        showWhole(attribute, ascii);
+        return;
+    }
+    // The picture is kept for when the terminal is large enough; the notice stays meanwhile.
+    if (!terminalSize->fits())
+        return;
+    sendChanges(attribute, cursorX);
+}
+
+// A key typed between two reads is echoed wherever the cursor stands and moves it on, unseen
+// here: every frame that sends anything starts from an absolute move.
+void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
+    if (wanted.isShownBy(shown) && !windowTitle.owed())
+        return;
+    shown.forgetCursor();
+    const std::size_t size =
+        wanted.changesInto(shown, terminalSize->width(), frameBytes.data(), frameBytes.size());
+    if (size == 0 && !windowTitle.owed())
+        return;
+    const std::string frame = windowTitle.forChanges() + std::string(frameBytes.data(), size);
+    repaintOwed = !send(frame);
+    if (!repaintOwed)
+        shown = wanted;
+    TerminalHandback::ofThisProcess().notePen(attribute != defaultAttribute, cursorX != 0);
+}
+
+void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
+    const bool fits = terminalSize->fits();
+    std::string frame = windowTitle.forWholePicture();
+    frame +=
+        fits ? wanted.paint(terminalSize->width()) : terminalSize->notice(programName(), ascii);
+    repaintOwed = !send(frame);
+    if (fits && !repaintOwed)
+        shown = wanted;
+    else
+        shown.forget();
+    // The picture leaves the pen in the colours that typed text is echoed in.
+    TerminalHandback::ofThisProcess().notePen(fits && attribute != defaultAttribute, true);
+}
+
+void FrameOutput::confineEcho() {
+    if (echo->asked() && !echo->confined() && !repaintOwed && inForeground(outputFd))
+        send(std::string());
+}
+
+// A continue in the midst of a picture drops the rest: the terminal was someone else's
+// meanwhile, and the whole picture is to be sent again.
+bool FrameOutput::send(const std::string& picture) {
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    // A cut picture may have left an escape sequence open, which a cancel ends. A picture is sent
+    // with the whole screen scrolling as it does at start; the echo's region comes after it.
+    std::string bytes = frameCut ? "\x18" : "";
+    bytes += echo->freeing();
+    bytes += picture;
+    bytes += echo->confinement(wanted.cursorColumn(), wanted.cursorRow(), terminalSize->fits(),
+                               terminalSize->lastRow());
+    const int continues = posixSignals::continues();
+    handback.beginFrame();
+    std::size_t sent = 0;
+    while (sent < bytes.size() && posixSignals::continues() == continues) {
+        const ssize_t n = ::write(outputFd, bytes.data() + sent, bytes.size() - sent);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EAGAIN)
+            InputWait::untilWritable(outputFd);
+        else if (!(n < 0 && errno == EINTR))
+            cannotWrite(n < 0 ? errno : EIO);
+    }
+    handback.endFrame();
+    frameCut = sent < bytes.size();
+    return !frameCut;
+}
+
+void FrameOutput::givenBack() {
+    wanted.placeCursor(TerminalPicture::nowhere, TerminalPicture::nowhere);
+    wanted.setEchoAttribute(defaultAttribute);
+    shown = wanted;
+    repaintOwed = false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TerminalPicture.h"
+#include "WindowTitle.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EchoRegion;
+class TerminalSize;
+
+// What the program has written, and what the terminal is known to show: only the difference is
+// sent, one write per picture, the window's title ahead of the first. A picture cut off by a
+// continue, one sent behind the shell or on a terminal that changed, is owed whole.
+class FrameOutput {
+public:
+    FrameOutput(const TerminalSize& size, EchoRegion& echo);
+
+    void take(int outputFd, const TerminalDescription& description);
+    WindowTitle& title() { return windowTitle; }
+
+    void put(int x, int y, char32_t glyph, std::uint16_t attribute);
+    // Typed text is echoed where the cursor is left, in the colours in force.
+    void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
+
+    // What changed since the last picture, the whole picture where that is owed; nothing behind
+    // the shell, and only the notice where the table does not fit.
+    void sendPending(std::uint16_t attribute, int cursorX, bool ascii);
+    // The whole picture, or the notice in its place, on the terminal cleared of whatever it shows.
+    void showWhole(std::uint16_t attribute, bool ascii);
+    // Where the question's frame sent nothing, the echo's region is set on its own.
+    void confineEcho();
+
+    void oweRepaint() { repaintOwed = true; }
+    bool owesRepaint() const { return repaintOwed; }
+    const TerminalPicture& shownPicture() const { return shown; }
+    void forgetShown() { shown.forget(); }
+    void forgetShownRows(int first, int last) { shown.forgetRows(first, last); }
+    // The terminal was given back: its cursor on a line of its own, in its own colours.
+    void givenBack();
+
+private:
+    void sendChanges(std::uint16_t attribute, int cursorX);
+    // All of the bytes, across partial writes and interrupted calls; false where a continue in
+    // their midst dropped the rest.
+    bool send(const std::string& picture);
+
+    const TerminalSize* terminalSize;
+    EchoRegion* echo;
+    int outputFd = -1;
+    TerminalPicture wanted, shown;
+    std::vector<char> frameBytes = std::vector<char>(TerminalPicture::largestChange);
+    // What the terminal shows is not the picture (or the notice in its place), or not all of it.
+    bool repaintOwed = false;
+    bool frameCut = false;
+    WindowTitle windowTitle;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The waits for the person: each watches, beside its descriptor, for what the signal handlers
+// leave to do, and has it done (attend) before it goes on.
+class InputWait {
+public:
+    explicit InputWait(std::function<void()> attend);
+
+    // Until the descriptor has something to read (or an end or error to report).
+    void until(int fd);
+    // What the descriptor has, appended: a line at a time from a terminal, in blocks from a pipe
+    // or file. An input left non-blocking by another program is waited for like any other.
+    // False at its end or on an error.
+    bool readSome(int fd, std::string& bytes);
+    bool readFirstByte(int fd, unsigned char& byte);
+
+    static bool readyWithin(int fd, int milliseconds);
+    static void untilWritable(int fd);
+
+private:
+    std::function<void()> attend;
+};

@@ -1,0 +1,246 @@
+#include "KeyInput.h"
+
+#include "ConsoleShared.h"
+#include "GlyphWidthProbe.h"
+#include "InputWait.h"
+#include "JobControl.h"
+#include "TerminalHandback.h"
+#include "TerminalSize.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using consoleshared::specialKey;
+using consoleshared::unknown;
+
+// The bytes of one key arrive together; a lone Escape is told from the start of a sequence by
+// the silence after it.
+constexpr int sequenceGapMs = 30;
+constexpr std::size_t longestSequence = 32;
+
+bool readyWithin(int fd, int milliseconds) {
+    return InputWait::readyWithin(fd, milliseconds);
+}
+
+// One byte; false at end of input or on an error other than an interrupted call.
+bool readByte(int fd, unsigned char& byte) {
+    for (;;) {
+        ssize_t n = ::read(fd, &byte, 1);
+        if (n == 1)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+// The bytes read are appended to the sequence.
+void skipSequence(int fd, unsigned char introducer, std::string& sequence) {
+    unsigned char byte = 0;
+    if (introducer == 'O') {
+        if (readyWithin(fd, sequenceGapMs) && readByte(fd, byte))
+            sequence += static_cast<char>(byte);
+        return;
+    }
+    // A control sequence runs up to its final byte, 0x40 to 0x7E.
+    for (std::size_t i = 0; i < longestSequence && readyWithin(fd, sequenceGapMs); ++i) {
+        if (!readByte(fd, byte))
+            return;
+        sequence += static_cast<char>(byte);
+        if (byte >= 0x40 && byte <= 0x7E)
+            return;
+    }
+}
+
+bool continuesAKey(const std::vector<std::string>& keys, const std::string& start) {
+    for (const std::string& key : keys)
+        if (key.size() > start.size() && key.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+
+bool isAKey(const std::vector<std::string>& keys, const std::string& sequence) {
+    for (const std::string& key : keys)
+        if (key == sequence)
+            return true;
+    return false;
+}
+
+bool isFinalByte(char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+
+// What is left of a sequence that is none of the terminal's keys is read past by its form.
+void finishSequence(int fd, std::string& sequence) {
+    if (sequence.size() == 2 && (sequence[1] == '[' || sequence[1] == 'O')) {
+        skipSequence(fd, static_cast<unsigned char>(sequence[1]), sequence);
+        return;
+    }
+    if (sequence[1] != '[')
+        return;
+    for (std::size_t i = 2; i < sequence.size(); ++i)
+        if (isFinalByte(sequence[i]))
+            return;
+    skipSequence(fd, '[', sequence);
+}
+
+// A key of the terminal's description is read to its last byte, whatever its form (the Linux
+// console's F1 is ESC [ [ A).
+int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequence) {
+    sequence = "\x1b";
+    unsigned char byte = 0;
+    while (continuesAKey(keys, sequence) && readyWithin(fd, sequenceGapMs) && readByte(fd, byte)) {
+        sequence += static_cast<char>(byte);
+        if (isAKey(keys, sequence))
+            return specialKey;
+    }
+    if (sequence.size() == 1) {
+        if (!readyWithin(fd, sequenceGapMs) || !readByte(fd, byte))
+            return 0x1B;
+        sequence += static_cast<char>(byte);
+    }
+    finishSequence(fd, sequence);
+    return specialKey;
+}
+
+// The rest of the bytes of the key press that began with the first: an escape sequence or a
+// UTF-8 character is one key. The bytes of an escape sequence that were read are left in
+// sequence.
+int keyStartingWith(int fd, unsigned char first, const std::vector<std::string>& keys,
+                    std::string& sequence) {
+    sequence.clear();
+    if (first == 0x1B)
+        return escapeKey(fd, keys, sequence);
+    int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+    for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs); --continuation)
+        if (!readByte(fd, byte))
+            break;
+    return first;
+}
+
+} // namespace
+
+KeyInput::KeyInput(InputWait& inputWaits) : waits(&inputWaits) {}
+
+void KeyInput::take(int input, int output, const std::vector<std::string>& keySequences) {
+    inputFd = input;
+    outputFd = output;
+    sequences = keySequences;
+}
+
+int KeyInput::keyboard() {
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    if (!keyboardOpened) {
+        keyboardOpened = true;
+        keyboardHandedIn = ::isatty(inputFd) != 0;
+        int fd = keyboardHandedIn ? inputFd : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios mode{};
+        if (fd >= 0 && ::tcgetattr(fd, &mode) == 0)
+            handback.useKeyboard(fd);
+        else if (!keyboardHandedIn && fd >= 0)
+            ::close(fd);
+    }
+    return handback.keyboard();
+}
+
+void KeyInput::noteKeyReadMode() {
+    keyReadMode = TerminalHandback::ofThisProcess().keyboardMode();
+    keyReadMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    keyReadMode.c_cc[VMIN] = 1;
+    keyReadMode.c_cc[VTIME] = 0;
+}
+
+void KeyInput::setKeyMode() {
+    TerminalHandback::ofThisProcess().setKeyMode(keyReadMode);
+}
+
+void KeyInput::retakeKeyMode() {
+    if (inKeyRead)
+        setKeyMode();
+}
+
+// Only on a terminal that the game starts in front of: behind the shell the probe's write and
+// read would stop it.
+bool KeyInput::findsBoxesWide(bool wanted) {
+    if (probed)
+        return false;
+    probed = true;
+    if (!wanted || !::isatty(outputFd) || !inForeground(outputFd))
+        return false;
+    const int fd = keyboard();
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    if (fd < 0 || !inForeground(fd) || !handback.noteKeyboardMode())
+        return false;
+    noteKeyReadMode();
+    setKeyMode();
+    const GlyphWidthProbe::Width width = GlyphWidthProbe::ask(fd, outputFd);
+    answerOwed = width == GlyphWidthProbe::Width::unanswered;
+    // An answer slower than the wait comes unechoed as long as the mode stays: up to the first
+    // read.
+    if (!answerOwed)
+        handback.giveKeyModeBack();
+    return width == GlyphWidthProbe::Width::wide;
+}
+
+void KeyInput::dropLateAnswer() {
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    if (!answerOwed || !handback.inKeyMode())
+        return;
+    std::string pending;
+    char buffer[256];
+    for (ssize_t n = 1; n > 0 && readyWithin(handback.keyboard(), 0);) {
+        n = ::read(handback.keyboard(), buffer, sizeof buffer);
+        if (n > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (GlyphWidthProbe::dropReport(pending))
+        answerOwed = false;
+    handback.giveKeyModeBack();
+}
+
+bool KeyInput::dropAnswerFrom(std::string& bytes) {
+    if (!answerOwed || !GlyphWidthProbe::dropReport(bytes))
+        return false;
+    answerOwed = false;
+    return true;
+}
+
+// The answer to the width probe, come during the first key wait, is no key.
+int KeyInput::readOneKey(int fd) {
+    for (;;) {
+        unsigned char first = 0;
+        if (!waits->readFirstByte(fd, first))
+            return unknown;
+        std::string sequence;
+        const int key = keyStartingWith(fd, first, sequences, sequence);
+        int column = 0;
+        const bool report = answerOwed && GlyphWidthProbe::reportAt(sequence, 0, column) > 0;
+        answerOwed = false;
+        if (!report)
+            return key;
+    }
+}
+
+// A key pressed while the notice stands in the table's place answers nothing the person has
+// seen: the wait goes on until a key is pressed with the table shown.
+int KeyInput::read(const TerminalSize& size) {
+    const int fd = keyboard();
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    // Taken afresh each time: the mode may have changed while the program was suspended.
+    if (fd < 0 || !handback.noteKeyboardMode())
+        return unknown;
+    noteKeyReadMode();
+    inKeyRead = true;
+    // Behind the shell the mode is left alone; the wait takes it once the game is in front.
+    if (inForeground(fd))
+        setKeyMode();
+    int key = readOneKey(fd);
+    while (key != unknown && !size.fits())
+        key = readOneKey(fd);
+    inKeyRead = false;
+    handback.giveKeyModeBack();
+    return key;
+}

@@ -1,0 +1,31 @@
+#include "TerminalFailure.h"
+
+#include "PosixSignals.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+std::string programName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#else
+    return ::getprogname();
+#endif
+}
+
+void giveUp(const std::string& why) {
+    posixSignals::leaveTerminal(posixSignals::Output::NeverWait);
+    const std::string line = programName() + ": " + why + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(EXIT_FAILURE);
+}
+
+void cannotWrite(int error) {
+    giveUp(std::string("cannot write to the terminal: ") + std::strerror(error));
+}
+
+void cannotWriteLines(int error) {
+    giveUp(std::string("cannot write to standard output: ") + std::strerror(error));
+}

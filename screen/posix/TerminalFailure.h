@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The program's name as it was started, for the lines it shows of itself.
+std::string programName();
+
+// Ends the program with one line on standard error, for a terminal it cannot show the game on;
+// the terminal is given back first.
+[[noreturn]] void giveUp(const std::string& why);
+[[noreturn]] void cannotWrite(int error);
+// The lines go wherever standard output goes, and standard output is all that is written to.
+[[noreturn]] void cannotWriteLines(int error);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TerminalPicture.h"
+
+#include <string>
+
+// The terminal's size as last read, and whether the table fits in it; and what a terminal too
+// small for the table shows in its place.
+class TerminalSize {
+public:
+    // A terminal that tells no size is taken to be large enough.
+    void read(int outputFd);
+    bool fits() const { return tableFits; }
+    // Rows are erased to their end in a colour, and their cells shifted, only on a terminal whose
+    // lines end where the picture's do.
+    TerminalPicture::Width width() const;
+    // The last row of the picture that the terminal shows.
+    int lastRow() const;
+    // The notice, centred, in the terminal's own colours, on the terminal cleared.
+    std::string notice(const std::string& program, bool ascii) const;
+
+private:
+    int columns = TerminalPicture::columns, rows = TerminalPicture::rows;
+    bool known = false;
+    bool tableFits = true;
+};
