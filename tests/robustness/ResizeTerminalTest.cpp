@@ -69,8 +69,9 @@ TEST_P(SmallTerminal, ShowsANoticeUntilTheTableFits) {
     PtyTerminal terminal(gameOf(size.columns, size.rows));
     ASSERT_TRUE(terminal.waitUntil([&] { return showsNotice(terminal); }, promptly))
         << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(restTime)) << terminal.screenText();
-    EXPECT_FALSE(terminal.hasExited());
+    // Back in its read with the notice shown, not drawing it again and again.
+    EXPECT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+    EXPECT_TRUE(showsNotice(terminal)) << terminal.screenText();
 
     const std::size_t mark = terminal.bytesReceived();
     terminal.resize(tableColumns, tableRows);
@@ -119,7 +120,9 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
         },
         promptly))
         << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(restTime)) << "the table was sent more than once";
+    const std::size_t shown = terminal.bytesReceived();
+    ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+    EXPECT_EQ(terminal.bytesReceived(), shown) << "the table was sent more than once";
     ::testing::Test::RecordProperty("bytesAfterWidening",
                                     static_cast<int>(terminal.bytesReceived() - mark));
 

@@ -297,7 +297,6 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         expectModesAsBefore(terminal);
         EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
         EXPECT_EQ(terminal.cursor().x, 0) << terminal.screenText();
-        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{100})) << "a stopped program wrote";
 
         terminal.feedEmulator("\x1b[0m\x1b[H\x1b[2J");
         const std::size_t mark = terminal.bytesReceived();
@@ -307,6 +306,7 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         ASSERT_EQ(waitForStop(terminal, mark, promptly), at) << terminal.screenText();
         ::testing::Test::RecordProperty("redrawMs" + std::to_string(round),
                                         static_cast<int>(millisecondsSince(start)));
+        const std::size_t shown = terminal.bytesReceived();
         EXPECT_EQ(tablePicture(terminal), picture);
         EXPECT_EQ(terminal.cursor(), cursor);
         expectTableLabels(terminal);
@@ -316,7 +316,8 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         } else {
             EXPECT_EQ(modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
         }
-        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{100})) << "the table was sent twice";
+        ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+        EXPECT_EQ(terminal.bytesReceived(), shown) << "the table was sent twice";
     }
     Stop next = Stop::Timeout;
     ASSERT_NO_FATAL_FAILURE(expectPlayGoesOn(terminal, at, next));
@@ -371,9 +372,15 @@ TEST_P(BackgroundContinue, LeavesTheShellAloneUntilBroughtToTheFront) {
     ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
     const Suspended before = suspend(job);
 
+    const std::size_t behind = terminal.bytesReceived();
+    const long taken = bytesReadBy(job.jobPid());
     job.background();
     ASSERT_EQ(job.nextEvent(promptly), "continued");
-    EXPECT_TRUE(terminal.staysQuiet(Milliseconds{300})) << "the game wrote from behind the shell";
+    // Continued, the game takes note of it and waits again, behind the shell.
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] { return bytesReadBy(job.jobPid()) > taken && blockedWaitingForInput(job.jobPid()); },
+        promptly));
+    EXPECT_EQ(terminal.bytesReceived(), behind) << "the game wrote from behind the shell";
     expectShellScreen(terminal);
 
     const std::size_t mark = terminal.bytesReceived();

@@ -61,6 +61,22 @@ Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
     return stop;
 }
 
+Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
+    constexpr PtyTerminal::Milliseconds now{0};
+    Stop stop = Stop::Timeout;
+    const bool rests = terminal.waitUntil(
+        [&] {
+            stop = waitForStop(terminal, mark, now);
+            if (stop == Stop::End)
+                return true;
+            // Whatever the program wrote before it went back to its read counts too.
+            return stop != Stop::Timeout && terminal.waitsInARead() &&
+                   waitForStop(terminal, mark, now) == stop;
+        },
+        timeout);
+    return rests ? stop : Stop::Timeout;
+}
+
 std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
     std::vector<std::string> rows;
     for (int y = 0; y <= messageRow; ++y) {

@@ -1,8 +1,13 @@
 #include "tests/toolkit/ProcessStat.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,4 +42,74 @@ std::optional<long> waitedSystemCall(pid_t pid) {
     if (!(syscall >> number))
         return std::nullopt;
     return number == "running" ? -1 : std::stol(number);
+}
+
+std::optional<WaitedCall> waitedCall(pid_t pid) {
+    // The number, then the six arguments in hexadecimal, then the stack and instruction pointers.
+    std::ifstream syscall(procPath(pid, "syscall"));
+    std::string number;
+    if (!(syscall >> number) || number == "running")
+        return std::nullopt;
+    WaitedCall call;
+    call.number = std::stol(number);
+    for (unsigned long& argument : call.arguments) {
+        std::string hex;
+        if (!(syscall >> hex))
+            return std::nullopt;
+        argument = std::stoul(hex, nullptr, 16);
+    }
+    return call;
+}
+
+bool blockedWaitingForInput(pid_t pid) {
+    const std::optional<ProcessStat> stat = readProcessStat(pid);
+    if (!stat || stat->state != 'S')
+        return false;
+    const std::optional<WaitedCall> call = waitedCall(pid);
+    if (!call)
+        return false;
+    switch (call->number) {
+    case SYS_read:
+        return true;
+    case SYS_poll: // the limit in milliseconds, negative for none
+        return static_cast<int>(call->arguments[2]) < 0;
+    case SYS_ppoll: // the limit as a pointer, null for none
+        return call->arguments[2] == 0;
+    default:
+        return false;
+    }
+}
+
+std::vector<int> descriptorsWaitedOn(pid_t pid) {
+    const std::optional<WaitedCall> call = waitedCall(pid);
+    if (!call)
+        return {};
+    if (call->number == SYS_read)
+        return {static_cast<int>(call->arguments[0])};
+    if (call->number != SYS_poll && call->number != SYS_ppoll)
+        return {};
+    // The poll's descriptors are in the process's memory, at the address it passed.
+    std::vector<pollfd> watched(std::min<unsigned long>(call->arguments[1], 16));
+    const int memory = ::open(procPath(pid, "mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (memory < 0)
+        return {};
+    const auto size = static_cast<ssize_t>(watched.size() * sizeof(pollfd));
+    const bool read = ::pread(memory, watched.data(), static_cast<std::size_t>(size),
+                              static_cast<off_t>(call->arguments[0])) == size;
+    ::close(memory);
+    std::vector<int> descriptors;
+    for (const pollfd& each : watched)
+        if (read && each.fd >= 0 && (each.events & POLLIN) != 0)
+            descriptors.push_back(each.fd);
+    return descriptors;
+}
+
+long bytesReadBy(pid_t pid) {
+    std::ifstream io(procPath(pid, "io"));
+    std::string name;
+    long value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    return -1;
 }

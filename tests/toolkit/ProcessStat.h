@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // What the system shows of a process in /proc/<pid>/stat.
 struct ProcessStat {
@@ -17,3 +19,23 @@ std::optional<ProcessStat> readProcessStat(pid_t pid);
 // The number of the system call the process waits in, -1 while it runs; nothing where the system
 // shows nothing.
 std::optional<long> waitedSystemCall(pid_t pid);
+
+// The system call a process is blocked in, with its arguments.
+struct WaitedCall {
+    long number = -1;
+    std::array<unsigned long, 6> arguments{};
+};
+
+// Nothing while the process runs, or where the system shows nothing.
+std::optional<WaitedCall> waitedCall(pid_t pid);
+
+// Whether the process sleeps waiting for input: in a read, or in a poll with no time limit. A
+// poll with a limit (the wait for the rest of an escape sequence, say) ends by itself.
+bool blockedWaitingForInput(pid_t pid);
+
+// The descriptors the process waits to read: the one of its read, or those its poll watches for
+// input. Empty while it waits for nothing to read, or where the system shows nothing.
+std::vector<int> descriptorsWaitedOn(pid_t pid);
+
+// The bytes the process has read so far, from any file; -1 where the system shows nothing.
+long bytesReadBy(pid_t pid);
