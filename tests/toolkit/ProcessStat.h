@@ -9,6 +9,7 @@
 struct ProcessStat {
     // R running, S sleeping, T stopped by a signal, Z ended and not yet reaped, and so on.
     char state = '?';
+    pid_t group = 0; // the process group
     // The process group in the foreground of the process's terminal; 0 or less without one.
     pid_t terminalForeground = 0;
 };
@@ -32,6 +33,12 @@ std::optional<WaitedCall> waitedCall(pid_t pid);
 // Whether the process sleeps waiting for input: in a read, or in a poll with no time limit. A
 // poll with a limit (the wait for the rest of an escape sequence, say) ends by itself.
 bool blockedWaitingForInput(pid_t pid);
+
+// The same for one thread of the process.
+bool threadBlockedWaitingForInput(pid_t pid, pid_t thread);
+std::vector<pid_t> threadsOf(pid_t pid);
+// The processes of a process group, ended ones not yet reaped among them.
+std::vector<pid_t> processesInGroup(pid_t group);
 
 // The descriptors the process waits to read: the one of its read, or those its poll watches for
 // input. Empty while it waits for nothing to read, or where the system shows nothing.
