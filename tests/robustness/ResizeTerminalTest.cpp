@@ -2,6 +2,7 @@
 // the start: the table comes back whole, a short notice stands in its place while it cannot fit,
 // and the game goes on as if nothing had happened.
 
+#include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
 
@@ -89,15 +90,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
                                     std::to_string(info.param.rows);
                          });
 
-class Resize : public ::testing::TestWithParam<Stop> {};
-
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
 // a terminal may leave them, then widened again: the notice, then the whole table with the last
 // row cleared. The wait goes on, and what was typed before still counts.
-TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
+TEST_P(AtEitherStop, ResizeShowsTheNoticeAndThenTheWholeTableAgain) {
     const Stop at = GetParam();
-    PtyTerminal terminal(game());
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
     // The table as the game drew it; the terminal's echo of typed text is not part of it.
     const std::vector<std::string> picture = tablePicture(terminal);
     const PtyTerminal::Position cursor = terminal.cursor();
@@ -132,9 +131,6 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     // The rank typed before the resizes is played by the line's end.
     EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : "\n"), Stop::Timeout);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),
-                         stopCaseName);
 
 // Play goes on while the terminal is too small: the rank typed there is played, and the terminal,
 // widened again, shows the table as it now stands.

@@ -2,6 +2,7 @@
 // and at a key wait: the terminal it leaves behind, how it ends, and how it takes the terminal
 // back after a suspension.
 
+#include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/ShellJob.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/ProcessStat.h"
@@ -196,13 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class HungUpSessionLeader : public ::testing::TestWithParam<Stop> {};
-
 // A program that leads its own session is sent the hang-up signal by the terminal itself, and
 // every write to the terminal fails from then on.
-TEST_P(HungUpSessionLeader, EndsByTheSignalAtOnce) {
-    PtyTerminal terminal(game());
-    ASSERT_EQ(bringTo(terminal, GetParam()), GetParam()) << terminal.screenText();
+TEST_P(AtEitherStop, HangUpOfASessionLeaderEndsItByTheSignalAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
     const auto start = Clock::now();
     const int error = hangUpTerminalOf(terminal.pid());
     if (error == EPERM)
@@ -213,9 +212,6 @@ TEST_P(HungUpSessionLeader, EndsByTheSignalAtOnce) {
     ::testing::Test::RecordProperty("endMs", static_cast<int>(millisecondsSince(start)));
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << describeStatus(*status);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, HungUpSessionLeader,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
 
 struct HangupCase {
     const char* name;
@@ -272,16 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HangupCase{"IgnoredAtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Ignored}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class Suspension : public ::testing::TestWithParam<Stop> {};
-
 // Under a shell with job control: Ctrl-Z stops the program with the terminal as it was before
 // the program ran; fg brings the table back at once, in the mode the program was in, and play
 // goes on. Twice, so that the second suspension finds its handler in place again.
-TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
+TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
     const Stop at = GetParam();
-    ShellJob job(game());
-    PtyTerminal& terminal = job.terminal();
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startJob());
+    ShellJob& job = shellJob();
+    PtyTerminal& terminal = gameTerminal();
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("suspension " + std::to_string(round));
@@ -329,9 +323,6 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
     expectTerminalGivenBack(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, Suspension, ::testing::Values(Stop::Question, Stop::KeyWait),
-                         stopCaseName);
-
 // Ctrl-Z, so that the job shell holds the terminal and shows a screen of its own; the picture
 // and the cursor the game showed before.
 struct Suspended {
@@ -361,15 +352,13 @@ void expectShellScreen(PtyTerminal& terminal) {
     expectModesAsBefore(terminal);
 }
 
-class BackgroundContinue : public ::testing::TestWithParam<Stop> {};
-
 // bg continues the game behind the shell: it must leave the shell's screen and modes alone until
 // fg brings it to the front, and then show the table again.
-TEST_P(BackgroundContinue, LeavesTheShellAloneUntilBroughtToTheFront) {
+TEST_P(AtEitherStop, ContinuedBehindTheShellLeavesItAloneUntilBroughtToTheFront) {
     const Stop at = GetParam();
-    ShellJob job(game());
-    PtyTerminal& terminal = job.terminal();
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startJob());
+    ShellJob& job = shellJob();
+    PtyTerminal& terminal = gameTerminal();
     const Suspended before = suspend(job);
 
     const std::size_t behind = terminal.bytesReceived();
@@ -393,18 +382,12 @@ TEST_P(BackgroundContinue, LeavesTheShellAloneUntilBroughtToTheFront) {
     expectPlayGoesOn(terminal, at, next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, BackgroundContinue,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
-
-class KillOfASuspendedGame : public ::testing::TestWithParam<Stop> {};
-
 // The shell's kill sends the signal and continues the job: the game ends without painting over
 // the shell's screen.
-TEST_P(KillOfASuspendedGame, EndsWithoutPaintingOverTheShell) {
-    const Stop at = GetParam();
-    ShellJob job(game());
-    PtyTerminal& terminal = job.terminal();
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+TEST_P(AtEitherStop, KillOfTheSuspendedGameEndsItWithoutPaintingOverTheShell) {
+    ASSERT_NO_FATAL_FAILURE(startJob());
+    ShellJob& job = shellJob();
+    PtyTerminal& terminal = gameTerminal();
     suspend(job);
 
     job.kill(SIGTERM);
@@ -412,9 +395,6 @@ TEST_P(KillOfASuspendedGame, EndsWithoutPaintingOverTheShell) {
     ASSERT_TRUE(terminal.waitForExit(promptly).has_value());
     expectShellScreen(terminal);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, KillOfASuspendedGame,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
 
 // Ctrl-Z while the table is half written to a terminal that takes no more, then fg: the rest of
 // the interrupted table must not follow the table shown again.
@@ -437,16 +417,14 @@ TEST(SuspensionMidFrame, ShowsOneWholeTableOnContinuing) {
         << terminal.screenText();
 }
 
-class SuspensionWithoutJobControl : public ::testing::TestWithParam<Stop> {};
-
 // A program that leads its own session (started straight by a terminal emulator, a terminal
 // multiplexer or a remote login) is in an orphaned process group: the kernel drops the stop of
 // Ctrl-Z. The program has given the terminal back by then, so it must take it back again as after
 // a stop, or the key read goes on with echo and line editing on.
-TEST_P(SuspensionWithoutJobControl, KeepsTheModeAndTheTableWhenTheStopIsDropped) {
+TEST_P(AtEitherStop, SuspensionWithoutJobControlKeepsTheModeAndTheTable) {
     const Stop at = GetParam();
-    PtyTerminal terminal(game());
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
     const std::vector<std::string> picture = tablePicture(terminal);
 
     const std::size_t mark = terminal.bytesReceived();
@@ -460,8 +438,5 @@ TEST_P(SuspensionWithoutJobControl, KeepsTheModeAndTheTableWhenTheStopIsDropped)
     Stop next = Stop::Timeout;
     expectPlayGoesOn(terminal, at, next);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, SuspensionWithoutJobControl,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
 
 } // namespace
