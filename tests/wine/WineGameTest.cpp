@@ -6,6 +6,7 @@
 #include "tests/toolkit/ProcessStat.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/WideHand.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -364,46 +365,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
                                     std::to_string(info.param.y);
                          });
 
-// A hand too wide for the table at the usual step stands closer, on Windows as elsewhere: the
-// numbered deal and the Windows C library's generator make the cards known, and the answers grow
-// the person's hand to 24, 26 and 36 cards.
+// A hand too wide for the table at the usual step stands closer, on Windows as elsewhere.
 TEST(WineGame, WideHandNarrowsToFitTheConsoleAndShowsEveryRank) {
-    const std::vector<std::string> answers{"9", "J", "3", "3", "10", "3", "3", "3", "8",
-                                           "3", "3", "3", "K", "3",  "7", "K", "3", "5",
-                                           "6", "3", "3", "Q", "3",  "2", "2", "7"};
-    const struct {
-        std::size_t answered;
-        std::vector<std::string> ranks;
-        int rightEdge;
-    } moments[] = {
-        {17,
-         {"3", "4", "4", "4",  "5",  "6",  "6", "7", "7", "8", "8", "8",
-          "9", "9", "9", "10", "10", "10", "J", "J", "J", "K", "K", "K"},
-         76},
-        {18,
-         {"3", "4", "4", "4", "5",  "5",  "5",  "6", "6", "7", "7", "8", "8",
-          "8", "9", "9", "9", "10", "10", "10", "J", "J", "J", "K", "K", "K"},
-         60},
-        {26,
-         {"2",  "2",  "2",  "3", "3", "3", "4", "4", "4", "5", "5", "5",
-          "6",  "6",  "6",  "7", "7", "7", "8", "8", "8", "9", "9", "9",
-          "10", "10", "10", "J", "J", "J", "Q", "Q", "Q", "K", "K", "K"},
-         45},
-    };
     PtyTerminal::Options options = underWine("askcards-noquit");
-    options.argv.insert(options.argv.end(), {"--deal", "10317"});
+    options.argv.insert(options.argv.end(), {"--deal", windowsWideHand.deal});
     PtyTerminal terminal(options);
     ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
-    std::size_t answered = 0;
-    for (const auto& moment : moments) {
-        for (; answered < moment.answered; ++answered)
-            ASSERT_EQ(answerAndPassKeyWaits(terminal, answers[answered]), Stop::Question)
-                << "answer " << answered << "\n"
-                << terminal.screenText();
-        SCOPED_TRACE(testing::Message() << moment.ranks.size() << " cards");
-        EXPECT_EQ(handRanks(terminal), moment.ranks) << terminal.screenText();
-        expectHandShownWithin(terminal, moment.rightEdge);
-    }
+    expectWideHand(terminal, windowsWideHand, answerAndPassKeyWaits);
 }
 
 // Output that cannot be written (to a full disk here) ends the program at once, with status 1
