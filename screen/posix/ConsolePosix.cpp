@@ -9,13 +9,13 @@
 // the table shows a notice in its place until it is large enough; the game meanwhile goes on.
 
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "ConsoleShared.h"
 #include "PosixSignals.h"
 #include "SizeNotice.h"
 #include "TerminalEncoder.h"
 #include "TerminalPicture.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 
 #include <cerrno>
 #include <csignal>

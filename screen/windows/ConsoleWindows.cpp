@@ -4,12 +4,12 @@
 
 #include "CellOutput.h"
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "ConsoleShared.h"
 #include "ControlHandler.h" // and with it <windows.h>
 #include "TextOutput.h"
 #include "WindowsText.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 
 #include <array>
 #include <variant>

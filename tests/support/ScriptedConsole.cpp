@@ -1,7 +1,7 @@
 #include "tests/support/ScriptedConsole.h"
 
-#include "screen/Console.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 #include "tests/support/ShownHand.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // buffer, and key presses and typed lines are put into the console's input as the keyboard would.
 
 #include "CodePage437.h"
-#include "screen/Console.h"
 #include "SizeNotice.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>

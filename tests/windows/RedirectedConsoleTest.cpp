@@ -2,8 +2,8 @@
 // game is run with its input or output redirected: words come from the pipe, key presses still
 // from the console's keyboard, and what is shown is written to the file as text.
 
-#include "screen/Console.h"
 #include "WordReader.h"
+#include "screen/Console.h"
 #include "tests/windows/FreshConsole.h"
 
 #include <gtest/gtest.h>
