@@ -56,8 +56,8 @@ private:
 };
 
 constexpr PtyTerminal::Milliseconds watchSlice{2};
-// A write that lasts this long is held by the terminal, not merely under way.
-constexpr PtyTerminal::Milliseconds heldWrite{200};
+// A terminal holds a few kilobytes of output that nobody has read; a writer sleeps once it is full.
+constexpr std::size_t fullTerminal = 2048;
 
 // Waits, without reading the terminal, until the program has read more than it had and now waits
 // in a call: the call, or -1 at the timeout.
@@ -72,13 +72,10 @@ long nextWait(pid_t pid, long readBefore, PtyTerminal::Milliseconds timeout) {
     return -1;
 }
 
-bool heldInAWrite(pid_t pid) {
-    const ExitWatch exit(pid);
-    const auto until = Clock::now() + heldWrite;
-    while (Clock::now() < until)
-        if (exit.ended(watchSlice) || waitedSystemCall(pid).value_or(-1) != SYS_write)
-            return false;
-    return true;
+// The program sleeps in a write that the terminal, full of output nobody has read, holds up.
+bool heldInAWrite(const PtyTerminal& terminal, pid_t pid) {
+    return waitedSystemCall(pid).value_or(-1) == SYS_write &&
+           terminal.outputWaiting() >= fullTerminal;
 }
 
 } // namespace
@@ -132,7 +129,7 @@ bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
         }
         if (call < 0)
             return false;
-        if (call == SYS_write && heldInAWrite(program))
+        if (call == SYS_write && heldInAWrite(terminal, program))
             return true;
     }
     return false;

@@ -332,6 +332,13 @@ std::size_t PtyTerminal::inputPending() const {
     return static_cast<std::size_t>(pending);
 }
 
+std::size_t PtyTerminal::outputWaiting() const {
+    int waiting = 0;
+    if (::ioctl(master, FIONREAD, &waiting) != 0)
+        return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
 std::size_t PtyTerminal::typedPending() const {
     // The terminal's other side is opened only for the asking: held open, it would keep the end
     // of the program's output from showing.

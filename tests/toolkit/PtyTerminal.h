@@ -98,6 +98,8 @@ public:
     void send(std::string_view bytes);
     // Standard input, when it is a pipe.
     void writeInput(std::string_view bytes);
+    // Bytes the program wrote that have not been taken in yet.
+    std::size_t outputWaiting() const;
     // Bytes written to the pipe that the program has not read yet; 0 without a pipe.
     std::size_t inputPending() const;
     void closeInput();
