@@ -67,11 +67,13 @@ Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
     const bool rests = terminal.waitUntil(
         [&] {
             stop = waitForStop(terminal, mark, now);
-            if (stop == Stop::End)
-                return true;
-            // Whatever the program wrote before it went back to its read counts too.
-            return stop != Stop::Timeout && terminal.waitsInARead() &&
-                   waitForStop(terminal, mark, now) == stop;
+            if (stop != Stop::Question && stop != Stop::KeyWait)
+                return stop == Stop::End;
+            const bool waits = terminal.waitsInARead();
+            // What the program wrote before it went back to its read, or before it ended (which
+            // ends the wait too), counts as well.
+            stop = waitForStop(terminal, mark, now);
+            return stop == Stop::End || (waits && stop != Stop::Timeout);
         },
         timeout);
     return rests ? stop : Stop::Timeout;
