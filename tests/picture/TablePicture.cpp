@@ -20,7 +20,6 @@ namespace {
 
 // The person holds black and red cards, a red ten and a pair.
 constexpr const char* dealNumber = "1700000012";
-constexpr std::chrono::milliseconds settleTime{200};
 
 PtyTerminal::Options options() {
     PtyTerminal::Options options;
@@ -37,9 +36,9 @@ int writePicture(const char* path) {
     PtyTerminal terminal(options());
     if (!terminal.waitForText(0, messageRow, question))
         return fail("the question did not show", terminal);
-    // The question comes last; anything after it would change the picture.
-    if (!terminal.staysQuiet(settleTime))
-        return fail("the program went on writing after the question", terminal);
+    // The question comes last; the picture is taken once the program waits for the answer.
+    if (!terminal.waitForRead())
+        return fail("the program did not wait for the answer", terminal);
 
     std::vector<PtyTerminal::Cell> cells;
     for (int y = 0; y < terminal.rows(); ++y)

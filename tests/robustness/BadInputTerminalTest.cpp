@@ -113,8 +113,8 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     ASSERT_TRUE(terminal.waitUntil([&] { return terminal.inputPending() == 0; }, c.bound))
         << terminal.inputPending() << " bytes not read";
     if (c.holdsAWord) {
-        const Stop stop = waitForRest(terminal, mark, c.bound + restTime);
-        const long elapsed = millisecondsSince(start) - restTime.count();
+        const Stop stop = waitForRest(terminal, mark, c.bound);
+        const long elapsed = millisecondsSince(start);
         ::testing::Test::RecordProperty("answerMs", static_cast<int>(elapsed));
         ::testing::Test::RecordProperty("outputBytes",
                                         static_cast<int>(terminal.bytesReceived() - mark));
@@ -122,7 +122,7 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     } else {
         // Nothing to read yet: the program goes on waiting, and shows the table and the question
         // again, so that the echo of the lines cannot scroll the table away.
-        ASSERT_EQ(waitForRest(terminal, mark, c.bound + restTime), Stop::Question)
+        ASSERT_EQ(waitForRest(terminal, mark, c.bound), Stop::Question)
             << describeModes(terminal) << "\n"
             << terminal.screenText();
         EXPECT_FALSE(terminal.hasExited());
@@ -210,8 +210,7 @@ TEST_P(KeysPastedAtAKeyWait, NeitherCrashesNorHangs) {
     const auto start = Clock::now();
     terminal.send(GetParam().keys());
     const Stop stop = waitForRest(terminal, mark, burstBound);
-    ::testing::Test::RecordProperty("settleMs",
-                                    static_cast<int>(millisecondsSince(start) - restTime.count()));
+    ::testing::Test::RecordProperty("settleMs", static_cast<int>(millisecondsSince(start)));
     ::testing::Test::RecordProperty("outputBytes",
                                     static_cast<int>(terminal.bytesReceived() - mark));
     ASSERT_NE(stop, Stop::Timeout) << describeModes(terminal) << "\n" << terminal.screenText();
@@ -314,8 +313,11 @@ TEST(PartLine, EndOfFileKeyAfterARankKeepsTheRankOnItsLine) {
     const std::string rank = heldRank(terminal);
     terminal.send(rank);
     ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, rank, promptly));
+    const std::size_t mark = terminal.bytesReceived();
+    const long taken = terminal.bytesTaken();
     terminal.send(std::string(1, static_cast<char>(terminal.initialModes().c_cc[VEOF])));
-    EXPECT_TRUE(terminal.staysQuiet(restTime)) << terminal.screenText();
+    ASSERT_TRUE(terminal.waitForInputTaken(taken, promptly)) << terminal.screenText();
+    EXPECT_EQ(terminal.bytesReceived(), mark) << terminal.screenText();
     EXPECT_EQ(terminal.text(atAnswer.x, messageRow, static_cast<int>(rank.size())), rank)
         << terminal.screenText();
     EXPECT_FALSE(terminal.hasExited());
@@ -335,7 +337,8 @@ TEST_P(NonBlockingInput, WaitsForWordsAndKeys) {
     ASSERT_EQ(waitForRest(terminal, 0), Stop::Question) << terminal.screenText();
     Stop stop = bringTo(terminal, Stop::KeyWait, throughPipe);
     ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(restTime)) << "the key wait did not wait";
+    EXPECT_TRUE(terminal.waitsInARead()) << "the key wait did not wait";
+    EXPECT_TRUE(terminal.echoIsOff()) << "the key wait did not wait";
     ASSERT_EQ(quitGame(terminal, stop, throughPipe), Stop::End) << terminal.screenText();
     expectExitedNormally(terminal);
 }

@@ -117,7 +117,9 @@ TEST(KeysTypedWhileWordsComeFromAPipe, LeaveNoEchoOnTheTable) {
     EXPECT_EQ(terminal.rowText(tableRows - 1), std::string(tableColumns, ' '))
         << terminal.screenText();
     if (stop == Stop::KeyWait) {
-        EXPECT_TRUE(terminal.staysQuiet(restTime)) << "the typed keys passed the message";
+        const std::size_t shown = terminal.bytesReceived();
+        ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+        EXPECT_EQ(terminal.bytesReceived(), shown) << "the typed keys passed the message";
     }
 }
 

@@ -2,6 +2,7 @@
 // the start: the table comes back whole, a short notice stands in its place while it cannot fit,
 // and the game goes on as if nothing had happened.
 
+#include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
 
@@ -69,8 +70,9 @@ TEST_P(SmallTerminal, ShowsANoticeUntilTheTableFits) {
     PtyTerminal terminal(gameOf(size.columns, size.rows));
     ASSERT_TRUE(terminal.waitUntil([&] { return showsNotice(terminal); }, promptly))
         << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(restTime)) << terminal.screenText();
-    EXPECT_FALSE(terminal.hasExited());
+    // Back in its read with the notice shown, not drawing it again and again.
+    EXPECT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+    EXPECT_TRUE(showsNotice(terminal)) << terminal.screenText();
 
     const std::size_t mark = terminal.bytesReceived();
     terminal.resize(tableColumns, tableRows);
@@ -112,7 +114,9 @@ TEST_P(TinyTerminal, ShowsOnlyWhatFitsOfTheNotice) {
     };
     EXPECT_TRUE(terminal.waitUntil([&] { return screen() == size.screen; }, promptly))
         << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(restTime));
+    const std::size_t noticed = terminal.bytesReceived();
+    ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+    EXPECT_EQ(terminal.bytesReceived(), noticed) << "the notice was sent more than once";
     EXPECT_EQ(screen(), size.screen) << terminal.screenText();
 
     const std::size_t mark = terminal.bytesReceived();
@@ -129,16 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TinyTerminal,
                                     std::to_string(info.param.rows);
                          });
 
-class Resize : public ::testing::TestWithParam<Stop> {};
-
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
 // a terminal may leave them, then widened again: the notice, then the whole table with the last
 // row cleared. The wait goes on; a rank typed at the question before is no longer shown, and so
 // no longer counts.
-TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
+TEST_P(AtEitherStop, ResizeShowsTheNoticeAndThenTheWholeTableAgain) {
     const Stop at = GetParam();
-    PtyTerminal terminal(game());
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
     // The table as the game drew it; the terminal's echo of typed text is not part of it.
     const std::vector<std::string> picture = tablePicture(terminal);
     const PtyTerminal::Position cursor = terminal.cursor();
@@ -161,7 +163,9 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
         },
         promptly))
         << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(restTime)) << "the table was sent more than once";
+    const std::size_t shown = terminal.bytesReceived();
+    ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+    EXPECT_EQ(terminal.bytesReceived(), shown) << "the table was sent more than once";
     ::testing::Test::RecordProperty("bytesAfterWidening",
                                     static_cast<int>(terminal.bytesReceived() - mark));
 
@@ -171,9 +175,6 @@ TEST_P(Resize, ShowsTheNoticeAndThenTheWholeTableAgain) {
     // The rank typed again is played alone.
     EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : rank + "\n"), Stop::Timeout);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, Resize, ::testing::Values(Stop::Question, Stop::KeyWait),
-                         stopCaseName);
 
 // Play goes on while the terminal is too small: the rank typed there is played, and the terminal,
 // widened again, shows the table as it now stands.

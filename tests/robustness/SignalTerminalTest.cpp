@@ -2,6 +2,7 @@
 // and at a key wait: the terminal it leaves behind, how it ends, and how it takes the terminal
 // back after a suspension.
 
+#include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/ShellJob.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/ProcessStat.h"
@@ -196,13 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class HungUpSessionLeader : public ::testing::TestWithParam<Stop> {};
-
 // A program that leads its own session is sent the hang-up signal by the terminal itself, and
 // every write to the terminal fails from then on.
-TEST_P(HungUpSessionLeader, EndsByTheSignalAtOnce) {
-    PtyTerminal terminal(game());
-    ASSERT_EQ(bringTo(terminal, GetParam()), GetParam()) << terminal.screenText();
+TEST_P(AtEitherStop, HangUpOfASessionLeaderEndsItByTheSignalAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
     const auto start = Clock::now();
     const int error = hangUpTerminalOf(terminal.pid());
     if (error == EPERM)
@@ -213,9 +212,6 @@ TEST_P(HungUpSessionLeader, EndsByTheSignalAtOnce) {
     ::testing::Test::RecordProperty("endMs", static_cast<int>(millisecondsSince(start)));
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << describeStatus(*status);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, HungUpSessionLeader,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
 
 struct HangupCase {
     const char* name;
@@ -272,16 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HangupCase{"IgnoredAtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Ignored}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class Suspension : public ::testing::TestWithParam<Stop> {};
-
 // Under a shell with job control: Ctrl-Z stops the program with the terminal as it was before
 // the program ran; fg brings the table back at once, in the mode the program was in, and play
 // goes on. Twice, so that the second suspension finds its handler in place again.
-TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
+TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
     const Stop at = GetParam();
-    ShellJob job(game());
-    PtyTerminal& terminal = job.terminal();
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startJob());
+    ShellJob& job = shellJob();
+    PtyTerminal& terminal = gameTerminal();
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("suspension " + std::to_string(round));
@@ -297,7 +291,6 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         expectModesAsBefore(terminal);
         EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
         EXPECT_EQ(terminal.cursor().x, 0) << terminal.screenText();
-        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{100})) << "a stopped program wrote";
 
         terminal.feedEmulator("\x1b[0m\x1b[H\x1b[2J");
         const std::size_t mark = terminal.bytesReceived();
@@ -307,6 +300,7 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         ASSERT_EQ(waitForStop(terminal, mark, promptly), at) << terminal.screenText();
         ::testing::Test::RecordProperty("redrawMs" + std::to_string(round),
                                         static_cast<int>(millisecondsSince(start)));
+        const std::size_t shown = terminal.bytesReceived();
         EXPECT_EQ(tablePicture(terminal), picture);
         EXPECT_EQ(terminal.cursor(), cursor);
         expectTableLabels(terminal);
@@ -316,7 +310,8 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
         } else {
             EXPECT_EQ(modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
         }
-        EXPECT_TRUE(terminal.staysQuiet(Milliseconds{100})) << "the table was sent twice";
+        ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
+        EXPECT_EQ(terminal.bytesReceived(), shown) << "the table was sent twice";
     }
     Stop next = Stop::Timeout;
     ASSERT_NO_FATAL_FAILURE(expectPlayGoesOn(terminal, at, next));
@@ -327,9 +322,6 @@ TEST_P(Suspension, GivesTheTerminalBackAndTakesItAgainOnContinuing) {
     expectExitedNormally(terminal);
     expectTerminalGivenBack(terminal);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, Suspension, ::testing::Values(Stop::Question, Stop::KeyWait),
-                         stopCaseName);
 
 // Ctrl-Z, so that the job shell holds the terminal and shows a screen of its own; the picture
 // and the cursor the game showed before.
@@ -362,25 +354,24 @@ void expectShellScreen(PtyTerminal& terminal) {
     expectModesAsBefore(terminal);
 }
 
-class BackgroundContinue : public ::testing::TestWithParam<Stop> {};
-
 // bg continues the game behind the shell: it must leave the shell's screen and modes alone, and,
 // since it needs the terminal to show the table again, stop as a background job that needs its
 // terminal does, so that fg continues it. A shell gives the terminal to a job that still runs
 // without a continue, and a game that went on waiting would learn of it only when input came.
-TEST_P(BackgroundContinue, StopsBehindTheShellAndComesBackWithFg) {
+TEST_P(AtEitherStop, ContinuedBehindTheShellStopsAndComesBackWithFg) {
     const Stop at = GetParam();
-    ShellJob job(game());
-    PtyTerminal& terminal = job.terminal();
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startJob());
+    ShellJob& job = shellJob();
+    PtyTerminal& terminal = gameTerminal();
     const Suspended before = suspend(job);
 
+    const std::size_t behind = terminal.bytesReceived();
     job.background();
     ASSERT_EQ(job.nextEvent(promptly), "continued");
     EXPECT_TRUE(terminal.waitUntil([&] { return processState(job.jobPid()) == 'T'; }, promptly))
         << "continued in the background, the game goes on waiting (state "
         << processState(job.jobPid()) << ")";
-    EXPECT_EQ(terminal.bytesReceived(), before.received) << "the game wrote from behind the shell";
+    EXPECT_EQ(terminal.bytesReceived(), behind) << "the game wrote from behind the shell";
     expectShellScreen(terminal);
 
     const std::size_t mark = terminal.bytesReceived();
@@ -393,18 +384,12 @@ TEST_P(BackgroundContinue, StopsBehindTheShellAndComesBackWithFg) {
     expectPlayGoesOn(terminal, at, next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, BackgroundContinue,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
-
-class KillOfASuspendedGame : public ::testing::TestWithParam<Stop> {};
-
 // The shell's kill sends the signal and continues the job: the game ends without painting over
 // the shell's screen.
-TEST_P(KillOfASuspendedGame, EndsWithoutPaintingOverTheShell) {
-    const Stop at = GetParam();
-    ShellJob job(game());
-    PtyTerminal& terminal = job.terminal();
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+TEST_P(AtEitherStop, KillOfTheSuspendedGameEndsItWithoutPaintingOverTheShell) {
+    ASSERT_NO_FATAL_FAILURE(startJob());
+    ShellJob& job = shellJob();
+    PtyTerminal& terminal = gameTerminal();
     suspend(job);
 
     job.kill(SIGTERM);
@@ -412,9 +397,6 @@ TEST_P(KillOfASuspendedGame, EndsWithoutPaintingOverTheShell) {
     ASSERT_TRUE(terminal.waitForExit(promptly).has_value());
     expectShellScreen(terminal);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, KillOfASuspendedGame,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
 
 // Ctrl-Z while the table is half written to a terminal that takes no more, then fg: the rest of
 // the interrupted table must not follow the table shown again.
@@ -437,16 +419,14 @@ TEST(SuspensionMidFrame, ShowsOneWholeTableOnContinuing) {
         << terminal.screenText();
 }
 
-class SuspensionWithoutJobControl : public ::testing::TestWithParam<Stop> {};
-
 // A program that leads its own session (started straight by a terminal emulator, a terminal
 // multiplexer or a remote login) is in an orphaned process group: the kernel drops the stop of
 // Ctrl-Z. The program has given the terminal back by then, so it must take it back again as after
 // a stop, or the key read goes on with echo and line editing on.
-TEST_P(SuspensionWithoutJobControl, KeepsTheModeAndTheTableWhenTheStopIsDropped) {
+TEST_P(AtEitherStop, SuspensionWithoutJobControlKeepsTheModeAndTheTable) {
     const Stop at = GetParam();
-    PtyTerminal terminal(game());
-    ASSERT_EQ(bringTo(terminal, at), at) << terminal.screenText();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
     const std::vector<std::string> picture = tablePicture(terminal);
 
     const std::size_t mark = terminal.bytesReceived();
@@ -460,8 +440,5 @@ TEST_P(SuspensionWithoutJobControl, KeepsTheModeAndTheTableWhenTheStopIsDropped)
     Stop next = Stop::Timeout;
     expectPlayGoesOn(terminal, at, next);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, SuspensionWithoutJobControl,
-                         ::testing::Values(Stop::Question, Stop::KeyWait), stopCaseName);
 
 } // namespace

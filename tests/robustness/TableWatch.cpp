@@ -17,20 +17,8 @@ namespace {
 constexpr int askLimit = 60;
 constexpr int stopLimit = 200;
 
-// Whether the program in front of the terminal is blocked waiting for its input, as far as the
-// system shows it; true where it shows nothing. A program may watch its input (and more) with
-// poll before it reads.
-bool waitsInARead(const PtyTerminal& terminal) {
-    const std::optional<ProcessStat> stat = readProcessStat(terminal.pid());
-    if (!stat || stat->terminalForeground <= 0)
-        return true;
-    const std::optional<long> call = waitedSystemCall(stat->terminalForeground);
-    return !call || *call == SYS_read || *call == SYS_poll || *call == SYS_ppoll;
-}
-
 using Clock = std::chrono::steady_clock;
 
-// The bytes the process has read so far, from any file.
 // One count of the process's input and output so far, from /proc/<pid>/io.
 long ioCount(pid_t pid, const std::string& wanted) {
     std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -40,10 +28,6 @@ long ioCount(pid_t pid, const std::string& wanted) {
         if (name == wanted)
             return value;
     return -1;
-}
-
-long bytesRead(pid_t pid) {
-    return ioCount(pid, "rchar:");
 }
 
 long bytesWritten(pid_t pid) {
@@ -72,8 +56,8 @@ private:
 };
 
 constexpr PtyTerminal::Milliseconds watchSlice{2};
-// A write that lasts this long is held by the terminal, not merely under way.
-constexpr PtyTerminal::Milliseconds heldWrite{200};
+// A terminal holds a few kilobytes of output that nobody has read; a writer sleeps once it is full.
+constexpr std::size_t fullTerminal = 2048;
 
 // Waits, without reading the terminal, until the program has read more than it had and now waits
 // in a call: the call, or -1 at the timeout.
@@ -82,19 +66,16 @@ long nextWait(pid_t pid, long readBefore, PtyTerminal::Milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline && !exit.ended(watchSlice)) {
         const long call = waitedSystemCall(pid).value_or(-1);
-        if (call >= 0 && bytesRead(pid) > readBefore)
+        if (call >= 0 && bytesReadBy(pid) > readBefore)
             return call;
     }
     return -1;
 }
 
-bool heldInAWrite(pid_t pid) {
-    const ExitWatch exit(pid);
-    const auto until = Clock::now() + heldWrite;
-    while (Clock::now() < until)
-        if (exit.ended(watchSlice) || waitedSystemCall(pid).value_or(-1) != SYS_write)
-            return false;
-    return true;
+// The program sleeps in a write that the terminal, full of output nobody has read, holds up.
+bool heldInAWrite(const PtyTerminal& terminal, pid_t pid) {
+    return waitedSystemCall(pid).value_or(-1) == SYS_write &&
+           terminal.outputWaiting() >= fullTerminal;
 }
 
 } // namespace
@@ -148,14 +129,14 @@ bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
         }
         if (call < 0)
             return false;
-        if (call == SYS_write && heldInAWrite(program))
+        if (call == SYS_write && heldInAWrite(terminal, program))
             return true;
     }
     return false;
 }
 
 bool inputTaken(pid_t program, const std::function<void()>& send) {
-    const long readBefore = bytesRead(program);
+    const long readBefore = bytesReadBy(program);
     send();
     return nextWait(program, readBefore, PtyTerminal::defaultTimeout) >= 0;
 }
@@ -188,22 +169,6 @@ std::string describeModes(const PtyTerminal& terminal) {
     return std::string("echo ") + ((modes & ECHO) ? "on" : "off") + ", line editing " +
            ((modes & ICANON) ? "on" : "off") + ", cursor at " + std::to_string(at.x) + "," +
            std::to_string(at.y);
-}
-
-Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<PtyTerminal::Milliseconds>(deadline - Clock::now());
-        const Stop stop = waitForStop(terminal, mark, std::max(left, PtyTerminal::Milliseconds{0}));
-        if (stop == Stop::End || stop == Stop::Timeout)
-            return stop;
-        if (terminal.staysQuiet(restTime) && waitsInARead(terminal))
-            return stop;
-        if (Clock::now() >= deadline)
-            return Stop::Timeout;
-    }
 }
 
 Stop bringTo(PtyTerminal& terminal, Stop wanted, bool wordsThroughPipe) {

@@ -11,20 +11,13 @@
 #include <vector>
 
 // Playing askcards on the emulated terminal, beyond what GameScreen reads: the program started,
-// a stop where the game rests, and the game brought to a stop and played out.
+// and the game brought to a stop and played out.
 
 // askcards on a terminal of 80 x 25, its words typed on the terminal or written to a pipe.
 PtyTerminal::Options game(bool inputFromPipe = false);
 
 // The terminal's echo and line editing and the cursor, for failure messages.
 std::string describeModes(const PtyTerminal& terminal);
-
-constexpr PtyTerminal::Milliseconds restTime{150};
-
-// As waitForStop, but only a stop where the program stays silent for the rest time and waits in a
-// read counts: the question shown between two of many words already typed goes by.
-Stop waitForRest(PtyTerminal& terminal, std::size_t mark,
-                 PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
 
 // Words typed on the terminal, or written to standard input where it is a pipe.
 void typeWords(PtyTerminal& terminal, const std::string& words, bool throughPipe);

@@ -3,7 +3,6 @@
 
 #include "tests/support/Sanitizers.h"
 #include "tests/toolkit/GameScreen.h"
-#include "tests/toolkit/ProcessStat.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <sys/syscall.h>
 
 namespace {
 
@@ -55,12 +53,7 @@ TEST(LongWord, IsTakenInWithBoundedMemoryAndTheQuestionComesBack) {
     }
     // The same question over the same table sends nothing: the stop is known by the word read to
     // its end and the program waiting in a read again.
-    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.inputPending() == 0; }))
-        << terminal.inputPending() << " bytes not read";
-    ASSERT_TRUE(terminal.waitUntil([&] {
-        const long call = waitedSystemCall(terminal.pid()).value_or(-1);
-        return call == SYS_read || call == SYS_poll || call == SYS_ppoll;
-    }));
+    ASSERT_TRUE(terminal.waitForRead()) << terminal.inputPending() << " bytes not read";
     ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
 
     const long peak = peakResidentKilobytes(terminal.pid());

@@ -193,9 +193,8 @@ TEST_P(KeyPress, EndsExactlyOneKeyWait) {
 
     terminal.send(GetParam().bytes);
     ASSERT_TRUE(waitForKeyWait(terminal, 1)) << terminal.screenText();
-    EXPECT_TRUE(terminal.staysQuiet(PtyTerminal::Milliseconds{150}))
-        << "the key ended more than one wait:\n"
-        << terminal.screenText();
+    ASSERT_TRUE(terminal.waitForRead()) << "the second wait does not wait:\n"
+                                        << terminal.screenText();
     EXPECT_EQ(terminal.text(demoScreen::counterX, demoScreen::counterY, 1), counterText(1));
     EXPECT_TRUE(terminal.echoIsOff()) << "the second wait is still waiting";
 

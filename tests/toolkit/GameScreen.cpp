@@ -62,6 +62,24 @@ Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
     return stop;
 }
 
+Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
+    constexpr PtyTerminal::Milliseconds now{0};
+    Stop stop = Stop::Timeout;
+    const bool rests = terminal.waitUntil(
+        [&] {
+            stop = waitForStop(terminal, mark, now);
+            if (stop != Stop::Question && stop != Stop::KeyWait)
+                return stop == Stop::End;
+            const bool waits = terminal.waitsInARead();
+            // What the program wrote before it went back to its read, or before it ended (which
+            // ends the wait too), counts as well.
+            stop = waitForStop(terminal, mark, now);
+            return stop == Stop::End || (waits && stop != Stop::Timeout);
+        },
+        timeout);
+    return rests ? stop : Stop::Timeout;
+}
+
 std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
     std::vector<std::string> rows;
     for (int y = 0; y <= messageRow; ++y) {

@@ -29,6 +29,11 @@ void PrintTo(Stop stop, std::ostream* out);
 Stop waitForStop(PtyTerminal& terminal, std::size_t mark,
                  PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
 
+// As waitForStop, but only a stop where the program then waits in a read with all its input
+// taken counts: the question shown between two of many words already typed goes by.
+Stop waitForRest(PtyTerminal& terminal, std::size_t mark,
+                 PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
+
 // Rows 0 to 23, one string per row, each cell as its text and its colours.
 std::vector<std::string> tablePicture(const PtyTerminal& terminal);
 // The same picture with every box and suit glyph replaced by its ASCII stand-in ('+' at the

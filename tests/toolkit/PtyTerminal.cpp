@@ -1,6 +1,7 @@
 #include "tests/toolkit/PtyTerminal.h"
 
 #include "Utf8.h"
+#include "tests/toolkit/ProcessStat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -337,6 +339,25 @@ std::size_t PtyTerminal::inputPending() const {
     return static_cast<std::size_t>(pending);
 }
 
+std::size_t PtyTerminal::outputWaiting() const {
+    int waiting = 0;
+    if (::ioctl(master, FIONREAD, &waiting) != 0)
+        return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
+std::size_t PtyTerminal::typedPending() const {
+    // The terminal's other side is opened only for the asking: held open, it would keep the end
+    // of the program's output from showing.
+    const int other = ::ioctl(master, TIOCGPTPEER, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (other < 0)
+        return 0;
+    int pending = 0;
+    const bool told = ::ioctl(other, TIOCINQ, &pending) == 0;
+    ::close(other);
+    return told ? static_cast<std::size_t>(pending) : 0;
+}
+
 void PtyTerminal::closeInput() {
     if (inputPipe >= 0)
         ::close(inputPipe);
@@ -436,6 +457,69 @@ bool PtyTerminal::waitForText(int x, int y, std::string_view wanted, Millisecond
 
 bool PtyTerminal::waitForEchoOff(Milliseconds timeout) {
     return waitUntil([this] { return echoIsOff(); }, timeout);
+}
+
+pid_t PtyTerminal::inFront() const {
+    // Under a shell the program in front may be another than the one started.
+    const std::optional<ProcessStat> stat = readProcessStat(child);
+    return stat && stat->terminalForeground > 0 ? stat->terminalForeground : child;
+}
+
+namespace {
+
+// Whether the process's descriptor is the file the other descriptor is open on.
+bool sameFile(pid_t pid, int descriptor, int other) {
+    struct stat theirs {};
+    struct stat ours {};
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor);
+    return other >= 0 && ::stat(path.c_str(), &theirs) == 0 && ::fstat(other, &ours) == 0 &&
+           theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+}
+
+} // namespace
+
+// Input is left for the process when what it waits to read holds bytes: it is about to wake. Input
+// on a descriptor it does not wait for (words in the pipe during a key wait) is not its to take
+// yet.
+bool PtyTerminal::inputLeftFor(pid_t pid) const {
+    const int other = ::ioctl(master, TIOCGPTPEER, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    bool left = false;
+    for (const int descriptor : descriptorsWaitedOn(pid)) {
+        if (sameFile(pid, descriptor, other))
+            left = left || typedPending() != 0;
+        else if (sameFile(pid, descriptor, inputPipe))
+            left = left || inputPending() != 0;
+    }
+    if (other >= 0)
+        ::close(other);
+    return left;
+}
+
+long PtyTerminal::bytesTaken() const {
+    return bytesReadBy(inFront());
+}
+
+bool PtyTerminal::waitForInputTaken(long mark, Milliseconds timeout) {
+    return waitUntil([&] { return bytesTaken() > mark && waitsInARead(); }, timeout);
+}
+
+bool PtyTerminal::waitsInARead() {
+    while (pump()) {
+    }
+    if (ended)
+        return false;
+    const pid_t front = inFront();
+    const long readBefore = bytesReadBy(front);
+    if (!blockedWaitingForInput(front) || inputLeftFor(front))
+        return false;
+    // Asleep at both looks, with nothing read and nothing written in between: it slept all along.
+    if (pump())
+        return false;
+    return blockedWaitingForInput(front) && bytesReadBy(front) == readBefore;
+}
+
+bool PtyTerminal::waitForRead(Milliseconds timeout) {
+    return waitUntil([this] { return waitsInARead(); }, timeout);
 }
 
 bool PtyTerminal::staysQuiet(Milliseconds time) {

@@ -105,9 +105,14 @@ public:
     void send(std::string_view bytes);
     // Standard input, when it is a pipe.
     void writeInput(std::string_view bytes);
+    // Bytes the program wrote that have not been taken in yet.
+    std::size_t outputWaiting() const;
     // Bytes written to the pipe that the program has not read yet; 0 without a pipe.
     std::size_t inputPending() const;
     void closeInput();
+    // Bytes typed on the terminal that the program could read and has not; under line editing a
+    // line counts once it is ended, since only then can it be read.
+    std::size_t typedPending() const;
     void sendSignal(int signal);
     // Gives the terminal a new size, as dragging a terminal window's edge does: the emulator
     // takes the size and the program in front is told of it.
@@ -124,6 +129,18 @@ public:
     bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = defaultTimeout);
     bool waitForText(int x, int y, std::string_view text, Milliseconds timeout = defaultTimeout);
     bool waitForEchoOff(Milliseconds timeout = defaultTimeout);
+    // Whether the program in front of the terminal has done all it can do with what it was sent
+    // and waits for more: it sleeps in a read (or a poll with no time limit), nothing typed on
+    // the terminal or written to the pipe is left for it, and all its output is taken in. It
+    // stays so until it is sent something.
+    bool waitsInARead();
+    // Takes in output until the program waits in a read; false at the timeout or at its end.
+    bool waitForRead(Milliseconds timeout = defaultTimeout);
+    // The bytes the program in front has read so far, from any file: a mark for what it takes.
+    long bytesTaken() const;
+    // Takes in output until the program has read more than the mark and waits in a read again:
+    // what was sent after the mark was taken and dealt with. False at the timeout or its end.
+    bool waitForInputTaken(long mark, Milliseconds timeout = defaultTimeout);
     // True when no output arrives for the whole time.
     bool staysQuiet(Milliseconds time);
     // The wait status (for WIFEXITED and friends) once the program has exited and all its
@@ -143,6 +160,8 @@ private:
     };
 
     static void forwardReply(const char* bytes, std::size_t size, void* user);
+    pid_t inFront() const;
+    bool inputLeftFor(pid_t pid) const;
     void reap();
     void writeAllTo(int fd, std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include "tests/support/RankNames.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -253,27 +254,50 @@ TEST(CardPileShuffle, FivePassesGiveAnOddPermutation) {
     EXPECT_EQ(evenCycles % 2, 1);
 }
 
-// The order for a seed is the one the C library's generator gives when seeded with it.
-std::vector<int> orderForSeed(std::uint32_t seed, int passes) {
-    std::vector<int> slots(52);
-    for (int i = 0; i < 52; ++i)
-        slots[static_cast<std::size_t>(i)] = i;
-    std::srand(seed);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int p = 51; p >= 1; --p)
-            std::swap(slots[static_cast<std::size_t>(p)],
-                      slots[static_cast<std::size_t>(std::rand() % p)]);
-    return slots;
-}
+// Deals whose whole order is known, slot 0 first: the order five passes give from a freshly built
+// deck with the C library's generator seeded with the number. Glibc's generator and the Windows C
+// library's differ, so each has its own.
+struct GoldenDeal {
+    std::uint32_t seed;
+    const char* order;
+};
 
-TEST(CardPileShuffle, DecksShuffledWithOneSeedEndEqualInTheGeneratorsOrder) {
-    for (std::uint32_t seed : {0u, 42u, 1700000012u, 4294967295u}) {
+#if defined(_WIN32)
+constexpr GoldenDeal goldenDeals[] = {
+    {0u, "8D 4S 2C 9C JD 5C AD 10C 7S AS 6S 7D KS 9D 5D 3H QD 6C 8C 7C 9H 3C 4C 6H 2S 5S "
+         "10H AH 10S 5H JS KD QH JH QC 10D 8H 9S 4H JC 3D 2D AC KC 2H 7H 6D KH 3S 4D 8S QS"},
+    {42u, "9D KS 2D 7S 5D 6S JS JH 9H QD AC AH 4D 6H 9S 4S QS 2S KH 5S 3C 7H 2H 8C 8D JC "
+          "7D 9C 10C 7C JD 3S 5H 5C KC QC 10D KD 10S 6D 8H AS AD QH 4H 8S 6C 10H 4C 3H 3D 2C"},
+    {1700000012u,
+     "9S 2D JS 3S QS QC 5D QD 8D 10S AH 2S 8S 3D KC 6D 7D 7C 8C KD 5C JH JC 4D 10H 7H "
+     "9C 5H KH AC 3H AS 3C 7S 10C 5S QH KS 6C 10D 9H 2C JD 2H 4C 4H 4S 8H 6H AD 9D 6S"},
+    {4294967295u,
+     "JD AH 10D AC JC QD 7C 7H 4H AS 6H QC 10H 5H 9S 4D 6S 3D 5S 6C 10C 3C KC 4C 3H 8H "
+     "2D 9C 8S JS 2H KS 8D AD QH 2C 5D 7D JH KD 8C 7S 10S QS 2S 4S 9D 5C KH 9H 6D 3S"},
+};
+#else
+constexpr GoldenDeal goldenDeals[] = {
+    {0u, "JD 10D JS QH 5S 8D 5C 4S QC JC 3H 6S 8H JH 10S 2H 3D AH QD 3C 3S KD 8S 8C 10H 9D "
+         "10C 4C KS 2S AC KH 2D 5H AD 2C 7S 6D 4H 7H 5D 6C 7D 4D 9C 9S 7C 9H QS KC 6H AS"},
+    {42u, "2C 8C 9D 9S AH QS QC 5D 8H 6H JH KH 2H 4H 3H 6S QH 5H 8D 10S AC 3C 10H 10C 3S KD "
+          "7C 10D 4C 2S 8S KS 7D 7H 9C AS JD 5C AD 3D JS 9H 6C QD 7S 4D 5S KC 6D 2D JC 4S"},
+    {1700000012u,
+     "7H 8C JD 3D 4C JS 6S 5D 3S QS 7S AC 10C AD 10S 5C 9S 9H 7C 4D 9C QC KS 2H 2D KH "
+     "8H KD AS 4H JH 9D KC QD 4S 5S 2C 5H 10D 10H 3H AH QH 2S 7D 8S 8D 6D 3C 6C 6H JC"},
+    {4294967295u,
+     "KS 10D KC QH 2D 3D 5H 10H KH 10C 5D 3H 7S 3S KD AS 2S 8H JD QC 7C 4S 7H 6D JS 9H "
+     "QD JH 5C AC 5S 6S 4C 9D AD 8S AH 7D 3C 2H 4D 4H JC 8C 9C 9S 6C 2C 10S QS 8D 6H"},
+};
+#endif
+
+TEST(CardPileShuffle, DecksShuffledWithOneSeedEndInTheKnownOrderOfThatSeed) {
+    for (const GoldenDeal& deal : goldenDeals) {
         CardPile first(52, true), second(52, true);
-        first.shuffle(5, seed);
+        first.shuffle(5, deal.seed);
         std::rand(); // whatever the generator did in between
-        second.shuffle(5, seed);
-        EXPECT_EQ(contents(first), contents(second)) << "seed " << seed;
-        EXPECT_EQ(startingSlots(first), orderForSeed(seed, 5)) << "seed " << seed;
+        second.shuffle(5, deal.seed);
+        EXPECT_EQ(contents(first), deal.order) << "seed " << deal.seed;
+        EXPECT_EQ(contents(second), deal.order) << "seed " << deal.seed;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "TerminalPicture.h"
 
+#include "tests/unit/ShownPicture.h"
 #include "tests/unit/VirtualTerminal.h"
 
 #include <cstdint>
@@ -33,55 +34,9 @@ void fillRow(TerminalPicture& picture, int y, std::uint16_t attribute) {
         picture.put(x, y, U' ', attribute);
 }
 
-// Console colour numbers as a terminal shows them; -1 for its own colours.
-int foregroundOf(std::uint16_t attribute) {
-    return attribute == plain
-               ? -1
-               : ((attribute & 1) << 2 | (attribute & 2) | (attribute & 4) >> 2 | (attribute & 8));
-}
-
-int backgroundOf(std::uint16_t attribute) {
-    return attribute == plain ? -1 : foregroundOf(static_cast<std::uint16_t>(attribute >> 4));
-}
-
-bool isBlank(char32_t glyph) {
-    return glyph == U' ' || glyph == 0x00A0;
-}
-
-// Every cell of the picture as the terminal shows it, nothing beyond it, the cursor and the
-// colours typed text would be echoed in.
 void expectShows(const VirtualTerminal& terminal, const TerminalPicture& picture,
                  int terminalColumns) {
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < terminalColumns; ++x) {
-            const VirtualTerminal::Cell shown = terminal.cell(x, y);
-            TerminalPicture::Cell wanted{};
-            if (x < columns)
-                wanted = picture.cell(x, y);
-            // Every blank looks the same: what shows is its background.
-            ASSERT_EQ(isBlank(shown.glyph) ? U' ' : shown.glyph,
-                      isBlank(wanted.glyph) ? U' ' : wanted.glyph)
-                << "glyph at " << x << ", " << y;
-            ASSERT_EQ(shown.background, backgroundOf(wanted.attribute))
-                << "background at " << x << ", " << y;
-            if (!isBlank(wanted.glyph)) {
-                ASSERT_EQ(shown.foreground, foregroundOf(wanted.attribute))
-                    << "foreground at " << x << ", " << y;
-            }
-        }
-    }
-    const int cursorX = picture.cursorColumn();
-    if (cursorX == columns) {
-        // Just past the last column: the cursor stands on it, or beyond on a wider terminal.
-        EXPECT_GE(terminal.cursorX(), columns - 1);
-        EXPECT_LE(terminal.cursorX(), columns);
-        EXPECT_EQ(terminal.cursorY(), picture.cursorRow());
-    } else if (cursorX != TerminalPicture::nowhere) {
-        EXPECT_EQ(terminal.cursorX(), cursorX);
-        EXPECT_EQ(terminal.cursorY(), picture.cursorRow());
-    }
-    EXPECT_EQ(terminal.pen().foreground, foregroundOf(picture.echo()));
-    EXPECT_EQ(terminal.pen().background, backgroundOf(picture.echo()));
+    EXPECT_EQ(firstDifference(terminal, picture, terminalColumns), "");
 }
 
 TEST(TerminalPicture, UntouchedPictureIsAClearedTerminal) {

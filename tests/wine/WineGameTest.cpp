@@ -3,18 +3,22 @@
 
 #include "SizeNotice.h"
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/ProcessStat.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/WideHand.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,7 +30,6 @@ using namespace std::chrono_literals;
 constexpr int black = 0, brightRed = 9, brightWhite = 15;
 // A step of the game shows at once; Wine's first start in a fresh prefix takes longer.
 constexpr auto firstTable = 60s;
-constexpr auto settled = 150ms;
 constexpr auto wineExit = 20s;
 
 std::string windowsBuild() {
@@ -61,13 +64,77 @@ bool waitForQuestion(PtyTerminal& terminal, PtyTerminal::Milliseconds timeout = 
     return terminal.waitUntil([&] { return showsQuestion(terminal); }, timeout);
 }
 
-// Once the game has answered (output newer than the mark) and its picture is whole (the output
-// pauses): at the question, at a message's key wait, or at the result.
-Stop waitForRest(PtyTerminal& terminal, std::size_t mark) {
+std::string winePrefix() {
+    const char* set = std::getenv("WINEPREFIX");
+    return set != nullptr ? set : windowsBuild() + "/wine-prefix";
+}
+
+// The Wine server of the prefix, through which every request of a program to its console
+// passes; -1 when none runs.
+pid_t wineServer() {
+    const std::string wanted = "WINEPREFIX=" + winePrefix();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || !name.starts_with("wineserver"))
+            continue;
+        std::ifstream environment(entry.path() / "environ");
+        for (std::string setting; std::getline(environment, setting, '\0');)
+            if (setting == wanted)
+                return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+    }
+    return -1;
+}
+
+struct Look {
+    bool asleep = true;
+    long bytesRead = 0;
+};
+
+// Under Wine the program waits for its console in a read of the server's answer, and the console
+// waits in a read of the terminal, each in a process of its own: the programs on the terminal
+// rest when every thread of theirs sleeps in a read, and the server sleeps too.
+Look lookAtWine(const PtyTerminal& terminal, pid_t server) {
+    Look look;
+    const std::optional<ProcessStat> stat = readProcessStat(terminal.pid());
+    const pid_t group =
+        stat && stat->terminalForeground > 0 ? stat->terminalForeground : terminal.pid();
+    for (const pid_t pid : processesInGroup(group)) {
+        const std::optional<ProcessStat> member = readProcessStat(pid);
+        if (!member || member->state == 'Z')
+            continue;
+        for (const pid_t thread : threadsOf(pid))
+            look.asleep = look.asleep && threadBlockedWaitingForInput(pid, thread);
+        look.bytesRead += bytesReadBy(pid);
+    }
+    if (server > 0) {
+        const std::optional<long> call = waitedSystemCall(server);
+        look.asleep = look.asleep && call && (*call == SYS_epoll_wait || *call == SYS_epoll_pwait);
+    }
+    return look;
+}
+
+// Asleep at two looks, with nothing read, typed or written in between.
+bool wineWaits(PtyTerminal& terminal, pid_t server) {
+    while (terminal.pump()) {
+    }
+    if (terminal.outputEnded())
+        return false;
+    const Look first = lookAtWine(terminal, server);
+    if (!first.asleep || terminal.typedPending() != 0 || terminal.pump())
+        return false;
+    const Look second = lookAtWine(terminal, server);
+    return second.asleep && second.bytesRead == first.bytesRead;
+}
+
+// Once the game has answered (output newer than the mark) and waits again: at the question, at a
+// message's key wait, or at the result.
+Stop waitForWineRest(PtyTerminal& terminal, std::size_t mark) {
     if (!terminal.waitUntil([&] { return terminal.bytesReceived() > mark; }))
         return Stop::Timeout;
-    while (!terminal.staysQuiet(settled)) {
-    }
+    const pid_t server = wineServer();
+    if (!terminal.waitUntil([&] { return wineWaits(terminal, server); }) && !terminal.outputEnded())
+        return Stop::Timeout;
     if (isResult(terminal.rowText(messageRow)))
         return Stop::End;
     return showsQuestion(terminal) ? Stop::Question : Stop::KeyWait;
@@ -77,11 +144,11 @@ Stop waitForRest(PtyTerminal& terminal, std::size_t mark) {
 Stop answerAndPassKeyWaits(PtyTerminal& terminal, const std::string& answer) {
     std::size_t mark = terminal.bytesReceived();
     terminal.send(answer + "\r");
-    Stop stop = waitForRest(terminal, mark);
+    Stop stop = waitForWineRest(terminal, mark);
     while (stop == Stop::KeyWait) {
         mark = terminal.bytesReceived();
         terminal.send(" ");
-        stop = waitForRest(terminal, mark);
+        stop = waitForWineRest(terminal, mark);
     }
     return stop;
 }
@@ -227,7 +294,7 @@ TEST(WineGame, WholeGameIsPlayedToItsResult) {
             ++keys;
         }
         // Each answer brings a new picture; it is whole once the output pauses.
-        ASSERT_NE(waitForRest(terminal, mark), Stop::Timeout)
+        ASSERT_NE(waitForWineRest(terminal, mark), Stop::Timeout)
             << "no answer to step " << step << "\n"
             << terminal.screenText();
     }
@@ -277,7 +344,7 @@ TEST(WineGame, LineWithNoWordBringsTheTableAndTheQuestionBack) {
     for (const char* line : {"\r", "  \r", "\r"}) {
         const std::size_t mark = terminal.bytesReceived();
         terminal.send(line);
-        ASSERT_EQ(waitForRest(terminal, mark), Stop::Question) << terminal.screenText();
+        ASSERT_EQ(waitForWineRest(terminal, mark), Stop::Question) << terminal.screenText();
         EXPECT_EQ(tablePicture(terminal), table);
         EXPECT_EQ(terminal.rowText(messageRow + 1), std::string(terminal.columns(), ' '));
     }
@@ -294,20 +361,20 @@ TEST(WineGame, KeysLeftFromKeyWaitsAreDroppedAtTheQuestion) {
     for (int asked = 0; asked < 20 && stop == Stop::Question; ++asked) {
         const std::size_t mark = terminal.bytesReceived();
         terminal.send(heldRank(terminal) + "\r");
-        stop = waitForRest(terminal, mark);
+        stop = waitForWineRest(terminal, mark);
     }
     ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
     for (int waits = 0; waits < 50 && stop == Stop::KeyWait; ++waits) {
         const std::size_t mark = terminal.bytesReceived();
         terminal.send("k" + std::string(40, 'z'));
-        stop = waitForRest(terminal, mark);
+        stop = waitForWineRest(terminal, mark);
     }
     ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
 
     const std::vector<std::string> hand = handRanks(terminal);
     const std::size_t mark = terminal.bytesReceived();
     terminal.send(heldRank(terminal) + "\r");
-    stop = waitForRest(terminal, mark);
+    stop = waitForWineRest(terminal, mark);
     // Played: a message follows, or the cards came over and the person asks again.
     EXPECT_TRUE(stop == Stop::KeyWait || stop == Stop::End ||
                 (stop == Stop::Question && handRanks(terminal) != hand))
@@ -388,46 +455,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
                                     std::to_string(info.param.y);
                          });
 
-// A hand too wide for the table at the usual step stands closer, on Windows as elsewhere: the
-// numbered deal and the Windows C library's generator make the cards known, and the answers grow
-// the person's hand to 24, 26 and 36 cards.
+// A hand too wide for the table at the usual step stands closer, on Windows as elsewhere.
 TEST(WineGame, WideHandNarrowsToFitTheConsoleAndShowsEveryRank) {
-    const std::vector<std::string> answers{"9", "J", "3", "3", "10", "3", "3", "3", "8",
-                                           "3", "3", "3", "K", "3",  "7", "K", "3", "5",
-                                           "6", "3", "3", "Q", "3",  "2", "2", "7"};
-    const struct {
-        std::size_t answered;
-        std::vector<std::string> ranks;
-        int rightEdge;
-    } moments[] = {
-        {17,
-         {"3", "4", "4", "4",  "5",  "6",  "6", "7", "7", "8", "8", "8",
-          "9", "9", "9", "10", "10", "10", "J", "J", "J", "K", "K", "K"},
-         76},
-        {18,
-         {"3", "4", "4", "4", "5",  "5",  "5",  "6", "6", "7", "7", "8", "8",
-          "8", "9", "9", "9", "10", "10", "10", "J", "J", "J", "K", "K", "K"},
-         60},
-        {26,
-         {"2",  "2",  "2",  "3", "3", "3", "4", "4", "4", "5", "5", "5",
-          "6",  "6",  "6",  "7", "7", "7", "8", "8", "8", "9", "9", "9",
-          "10", "10", "10", "J", "J", "J", "Q", "Q", "Q", "K", "K", "K"},
-         45},
-    };
     PtyTerminal::Options options = underWine("askcards-noquit");
-    options.argv.insert(options.argv.end(), {"--deal", "10317"});
+    options.argv.insert(options.argv.end(), {"--deal", windowsWideHand.deal});
     PtyTerminal terminal(options);
     ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
-    std::size_t answered = 0;
-    for (const auto& moment : moments) {
-        for (; answered < moment.answered; ++answered)
-            ASSERT_EQ(answerAndPassKeyWaits(terminal, answers[answered]), Stop::Question)
-                << "answer " << answered << "\n"
-                << terminal.screenText();
-        SCOPED_TRACE(testing::Message() << moment.ranks.size() << " cards");
-        EXPECT_EQ(handRanks(terminal), moment.ranks) << terminal.screenText();
-        expectHandShownWithin(terminal, moment.rightEdge);
-    }
+    expectWideHand(terminal, windowsWideHand, answerAndPassKeyWaits);
 }
 
 struct Redirection {
