@@ -248,7 +248,7 @@ struct Console::State {
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = defaultAttribute;
     // Every character is shown as its ASCII stand-in: asked for, or the terminal cannot show the
-    // code page's glyphs.
+    // code page's glyphs, or draws its box characters two cells wide.
     bool asciiGlyphs = false;
     // What the program has written, and what the terminal is known to show: only the difference
     // is sent.
@@ -264,8 +264,6 @@ struct Console::State {
     bool frameCut = false;
 
     TerminfoEntry entry;
-    // The terminal draws box characters two cells wide: the table is drawn in ASCII.
-    bool asciiGlyphs = false;
     // The terminal did not answer the width probe in time: an answer that comes late is no input.
     bool answerOwed = false;
     bool probed = false;
@@ -673,10 +671,12 @@ std::string Console::readWord() {
         const std::size_t before = bytes.size();
         const bool more = s.readInput(bytes);
         // The answer to the width probe, come during the first question, is no part of the line.
-        std::string fresh = bytes.substr(before);
-        if (s.answerOwed && GlyphWidthProbe::dropReport(fresh)) {
-            bytes.replace(before, std::string::npos, fresh);
-            s.answerOwed = false;
+        if (s.answerOwed) {
+            std::string fresh = bytes.substr(before);
+            if (GlyphWidthProbe::dropReport(fresh)) {
+                bytes.replace(before, std::string::npos, fresh);
+                s.answerOwed = false;
+            }
         }
         lineEnded = more && !bytes.empty() && bytes.back() == '\n';
         ++lines;
@@ -759,7 +759,9 @@ void Console::State::probeGlyphWidth() {
     if (probed)
         return;
     probed = true;
-    if (!::isatty(outputFd) || !inForeground(outputFd))
+    // The ASCII table is as wide on every terminal, and the lines draw nothing: there is nothing
+    // to find out.
+    if (lines || asciiGlyphs || !::isatty(outputFd) || !inForeground(outputFd))
         return;
     const int fd = keyboard();
     posixSignals::Terminal& terminal = posixSignals::terminal();
