@@ -35,6 +35,7 @@
 #include <langinfo.h>
 #include <memory>
 #include <poll.h>
+#include <span>
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -392,6 +393,25 @@ void Console::write(std::uint8_t character) {
     ++s.cursorX;
 }
 
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+    State& s = *state;
+    if (s.cursorX == unknown || s.cursorY == unknown || cells.empty())
+        return;
+    const GlyphTable& glyphs = s.asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
+    int x = s.cursorX, y = s.cursorY;
+    for (const ScreenCell& cell : cells) {
+        if (x >= consoleColumns) {
+            x = 0;
+            y = y < consoleRows - 1 ? y + 1 : y;
+        }
+        s.wanted.put(x++, y, glyphs[cell.character],
+                     static_cast<std::uint16_t>(baseAttribute | cell.attribute));
+    }
+    s.cursorX = x;
+    s.cursorY = y;
+    s.attribute = static_cast<std::uint16_t>(baseAttribute | cells.back().attribute);
+}
+
 // Typed text is echoed where the cursor is left, in the colours in force.
 void Console::State::keepPicture() {
     wanted.placeCursor(cursorX, cursorY);
@@ -504,7 +524,7 @@ void Console::State::showWhole() {
     frame += fits ? wanted.paint(width()) : notice();
     repaintOwed = !sendFrame(frame);
     if (fits && !repaintOwed)
-        shown = wanted;
+        shown.catchUpWith(wanted);
     else
         shown.forget();
     // The picture leaves the pen in the colours that typed text is echoed in.
@@ -555,7 +575,7 @@ void Console::sendPending() {
     s.titleOwed = false;
     s.repaintOwed = !s.sendFrame(frame);
     if (!s.repaintOwed)
-        s.shown = s.wanted;
+        s.shown.catchUpWith(s.wanted);
     terminal.coloursChanged = s.attribute == defaultAttribute ? 0 : 1;
     terminal.midLine = s.cursorX == 0 ? 0 : 1;
 }
