@@ -26,6 +26,7 @@
 #include "WordReader.h"
 #include "screen/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -393,23 +394,28 @@ void Console::write(std::uint8_t character) {
     ++s.cursorX;
 }
 
+// A row's worth at a time, straight into the picture's row.
 void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
     State& s = *state;
     if (s.cursorX == unknown || s.cursorY == unknown || cells.empty())
         return;
     const GlyphTable& glyphs = s.asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
-    int x = s.cursorX, y = s.cursorY;
-    for (const ScreenCell& cell : cells) {
-        if (x >= consoleColumns) {
-            x = 0;
-            y = y < consoleRows - 1 ? y + 1 : y;
-        }
-        s.wanted.put(x++, y, glyphs[cell.character],
-                     static_cast<std::uint16_t>(baseAttribute | cell.attribute));
-    }
-    s.cursorX = x;
-    s.cursorY = y;
     s.attribute = static_cast<std::uint16_t>(baseAttribute | cells.back().attribute);
+    while (!cells.empty()) {
+        if (s.cursorX >= consoleColumns)
+            s.wrapLine();
+        const std::size_t x = static_cast<std::size_t>(s.cursorX);
+        const std::size_t count =
+            std::min(cells.size(), static_cast<std::size_t>(consoleColumns) - x);
+        if (s.cursorY < TerminalPicture::rows) {
+            const std::span<TerminalPicture::Cell> row = s.wanted.row(s.cursorY).subspan(x, count);
+            for (std::size_t i = 0; i < count; ++i)
+                row[i] = {glyphs[cells[i].character],
+                          static_cast<std::uint16_t>(baseAttribute | cells[i].attribute)};
+        }
+        s.cursorX += static_cast<int>(count);
+        cells = cells.subspan(count);
+    }
 }
 
 // Typed text is echoed where the cursor is left, in the colours in force.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -47,6 +48,8 @@ public:
             cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {glyph, attribute};
     }
     const Cell& cell(int x, int y) const { return cells[y][x]; }
+    // Row y's cells, to be written in place; the caller keeps to the picture's rows.
+    std::span<Cell, columns> row(int y) { return cells[static_cast<std::size_t>(y)]; }
 
     // Where the cursor is left: x up to columns, just past the last one; nowhere when unknown.
     void placeCursor(int x, int y);
