@@ -1,7 +1,10 @@
 #pragma once
 
+#include "screen/ScreenCell.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,6 +64,10 @@ public:
     // One code page 437 character at the cursor; the cursor moves right, and after column 79 to
     // column 0 of the next row.
     void write(std::uint8_t character);
+
+    // The cells in turn, as if each were written with its attribute ORed with the base one set
+    // before it: what write does for one character, done for a whole row or grid in one call.
+    void writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute);
 
     // The next white-space delimited word of standard input, read with the console's own line
     // editing and echo. Words are never empty, so an empty result means that standard input has

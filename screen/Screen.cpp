@@ -2,6 +2,7 @@
 
 #include "screen/Console.h"
 
+#include <span>
 #include <utility>
 
 namespace {
@@ -60,13 +61,7 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
 void Screen::flush() {
     // Each row fills the console's 80 columns, so its wrap carries the next row to column 0.
     setCursor(0, 0);
-    for (int y = 0; y < shownRows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            const ScreenCell& cell = cellAt(x, y);
-            setAttribute(baseAttribute_ | cell.attribute);
-            console->write(cell.character);
-        }
-    }
+    console->writeCells(std::span(cells).first(columns * shownRows), baseAttribute_);
 }
 
 std::string Screen::prompt(std::string question, int x, int y, std::uint16_t attribute) {

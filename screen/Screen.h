@@ -58,8 +58,8 @@ public:
     const ScreenCell& cellAt(int x, int y) const { return cells[index(x, y)]; }
 
 private:
-    // The grid is stored column by column.
-    static int index(int x, int y) { return rows * x + y; }
+    // The grid is stored row by row, so that the shown rows go to the console in one piece.
+    static int index(int x, int y) { return columns * y + x; }
 
     std::array<ScreenCell, columns * rows> cells;
     Console* console;

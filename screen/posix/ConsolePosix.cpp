@@ -33,11 +33,14 @@
 #include "TypedLine.h"
 #include "screen/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <memory>
+#include <poll.h>
+#include <span>
 #include <string>
 #include <unistd.h>
 
@@ -184,6 +187,31 @@ void Console::write(std::uint8_t character) {
         s.asciiGlyphs ? static_cast<char32_t>(asciiGlyph(character)) : codePage437Glyph(character);
     s.frames.put(s.cursorX, s.cursorY, glyph, s.attribute);
     ++s.cursorX;
+}
+
+// A row's worth at a time, straight into the picture's row.
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+    State& s = *state;
+    if (s.cursorX == unknown || s.cursorY == unknown || cells.empty())
+        return;
+    const GlyphTable& glyphs = s.asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
+    s.attribute = static_cast<std::uint16_t>(baseAttribute | cells.back().attribute);
+    while (!cells.empty()) {
+        if (s.cursorX >= consoleColumns)
+            s.wrapLine();
+        const std::size_t x = static_cast<std::size_t>(s.cursorX);
+        const std::size_t count =
+            std::min(cells.size(), static_cast<std::size_t>(consoleColumns) - x);
+        if (s.cursorY < TerminalPicture::rows) {
+            const std::span<TerminalPicture::Cell> row =
+                s.frames.wantedRow(s.cursorY).subspan(x, count);
+            for (std::size_t i = 0; i < count; ++i)
+                row[i] = {glyphs[cells[i].character],
+                          static_cast<std::uint16_t>(baseAttribute | cells[i].attribute)};
+        }
+        s.cursorX += static_cast<int>(count);
+        cells = cells.subspan(count);
+    }
 }
 
 void Console::say(std::string_view text) {

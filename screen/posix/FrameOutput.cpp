@@ -65,7 +65,7 @@ void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
     const std::string frame = windowTitle.forChanges() + std::string(frameBytes.data(), size);
     repaintOwed = !send(frame);
     if (!repaintOwed)
-        shown = wanted;
+        shown.catchUpWith(wanted);
     TerminalHandback::ofThisProcess().notePen(attribute != defaultAttribute, cursorX != 0);
 }
 
@@ -76,7 +76,7 @@ void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
         fits ? wanted.paint(terminalSize->width()) : terminalSize->notice(programName(), ascii);
     repaintOwed = !send(frame);
     if (fits && !repaintOwed)
-        shown = wanted;
+        shown.catchUpWith(wanted);
     else
         shown.forget();
     // The picture leaves the pen in the colours that typed text is echoed in.

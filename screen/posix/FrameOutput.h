@@ -4,6 +4,7 @@
 #include "WindowTitle.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     WindowTitle& title() { return windowTitle; }
 
     void put(int x, int y, char32_t glyph, std::uint16_t attribute);
+    // The cells of a row of the picture, to be written in place.
+    std::span<TerminalPicture::Cell> wantedRow(int y) { return wanted.row(y); }
     // Typed text is echoed where the cursor is left, in the colours in force.
     void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
 

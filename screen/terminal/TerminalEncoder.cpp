@@ -20,6 +20,29 @@ constexpr int firstBrightForeground = 90;
 // end on, the first character set as the one in use, the pen in the terminal's own colours.
 constexpr const char* knownStart = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m";
 
+std::size_t digitsOf(int value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// What appendSequence sends: the introducer, the count unless it is 1, the final byte.
+std::size_t sequenceBytes(int count) {
+    return 3 + (count != 1 ? digitsOf(count) : 0);
+}
+
+// What horizontalMove and verticalMove send.
+std::size_t horizontalBytes(int from, int to) {
+    if (to > from)
+        return sequenceBytes(to - from);
+    return from - to <= 3 ? static_cast<std::size_t>(from - to) : sequenceBytes(from - to);
+}
+
+std::size_t verticalBytes(int from, int to) {
+    return to == from ? 0 : sequenceBytes(to > from ? to - from : from - to);
+}
+
 } // namespace
 
 // Without bright colours of its own, a terminal shows the table in the normal ones.
@@ -79,12 +102,9 @@ void TerminalEncoder::moveTo(int toX, int toY) {
     std::size_t shortest = SIZE_MAX;
     for (Way way : {Way::absolute, Way::relative, Way::fromLineStart, Way::fromNextLineStart,
                     Way::fromSecondLineStart}) {
-        if (!leads(way, toY))
-            continue;
-        TerminalEncoder trial = counting();
-        trial.go(way, toX, toY);
-        if (trial.size() < shortest) {
-            shortest = trial.size();
+        const std::size_t size = leads(way, toY) ? bytesOf(way, toX, toY) : SIZE_MAX;
+        if (size < shortest) {
+            shortest = size;
             best = way;
         }
     }
@@ -215,6 +235,24 @@ bool TerminalEncoder::leads(Way way, int toY) const {
         return known && toY == y + 2;
     }
     return false;
+}
+
+// What go sends, worked out without sending it.
+std::size_t TerminalEncoder::bytesOf(Way way, int toX, int toY) const {
+    switch (way) {
+    case Way::absolute:
+        return 3 + (toY > 0 || toX > 0 ? digitsOf(toY + 1) : 0) +
+               (toX > 0 ? 1 + digitsOf(toX + 1) : 0);
+    case Way::relative:
+        return verticalBytes(y, toY) + horizontalBytes(x, toX);
+    case Way::fromLineStart:
+        return 1 + verticalBytes(y, toY) + horizontalBytes(0, toX);
+    case Way::fromNextLineStart:
+        return 2 + horizontalBytes(0, toX);
+    case Way::fromSecondLineStart:
+        return 4 + horizontalBytes(0, toX);
+    }
+    return SIZE_MAX;
 }
 
 void TerminalEncoder::go(Way way, int toX, int toY) {

@@ -86,6 +86,7 @@ private:
     int foregroundCode(unsigned nibble) const;
     int backgroundCode(unsigned nibble) const;
     bool leads(Way way, int toY) const;
+    std::size_t bytesOf(Way way, int toX, int toY) const;
     void go(Way way, int toX, int toY);
     void horizontalMove(int from, int to);
     void verticalMove(int from, int to);

@@ -3,6 +3,8 @@
 #include "ConsoleShared.h"
 #include "TerminalEncoder.h"
 
+#include <cstring>
+
 namespace {
 
 using Cell = TerminalPicture::Cell;
@@ -16,6 +18,11 @@ constexpr int widestShift = 24;
 constexpr int fewestCellsForAShift = 4;
 // A move never takes more bytes than this, so rewriting a longer run of cells never pays.
 constexpr int longestRewrittenRun = 8;
+
+// A cell has no padding, so its bytes are all of it.
+bool sameRow(const Row& a, const Row& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(Row)) == 0;
+}
 
 // What the row of the terminal shows before the row is sent, cell by cell; a cell that is not
 // known is sent whatever it should show.
@@ -179,7 +186,7 @@ Shift bestShift(const Row& want, const Row& shown, int at, Width width,
 
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
-    if (known && want == shown)
+    if (known && sameRow(want, shown))
         return;
     Target plain{shown, {}};
     plain.known.fill(known);
@@ -218,12 +225,6 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
 
 } // namespace
 
-void TerminalPicture::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
-    if (x < 0 || x >= columns || y < 0 || y >= rows)
-        return;
-    cells[y][x] = {glyph, attribute};
-}
-
 void TerminalPicture::placeCursor(int x, int y) {
     const bool inside = x >= 0 && x <= columns && y >= 0 && y < rows;
     cursorX = inside ? x : nowhere;
@@ -247,7 +248,7 @@ void TerminalPicture::forgetRows(int first, int last) {
 
 bool TerminalPicture::isShownBy(const TerminalPicture& shown) const {
     for (int y = 0; y < rows; ++y)
-        if (!shown.rowKnown[y] || cells[y] != shown.cells[y])
+        if (!shown.rowKnown[y] || !sameRow(cells[y], shown.cells[y]))
             return false;
     return shown.cursorKnown && shown.penKnown && cursorX == shown.cursorX &&
            cursorY == shown.cursorY && echoAttribute == shown.echoAttribute;
@@ -296,4 +297,18 @@ void TerminalPicture::finish(TerminalEncoder& out) const {
     if (cursorX != nowhere)
         out.moveTo(cursorX, cursorY);
     out.usePen(echoAttribute);
+}
+
+void TerminalPicture::catchUpWith(const TerminalPicture& sent) {
+    for (std::size_t y = 0; y < rows; ++y) {
+        if (!sameRow(cells[y], sent.cells[y]))
+            cells[y] = sent.cells[y];
+        rowKnown[y] = sent.rowKnown[y];
+    }
+    cursorX = sent.cursorX;
+    cursorY = sent.cursorY;
+    echoAttribute = sent.echoAttribute;
+    description = sent.description;
+    cursorKnown = sent.cursorKnown;
+    penKnown = sent.penKnown;
 }

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <type_traits>
 
 class TerminalEncoder;
 
@@ -23,9 +25,11 @@ public:
     // No change or painting takes more bytes than this.
     static constexpr std::size_t largestChange = 1 << 16;
 
+    // Spelled out to its last byte, so that rows of cells compare by their memory.
     struct Cell {
         char32_t glyph = U' ';
         std::uint16_t attribute = 7;
+        std::uint16_t spare = 0; // always 0
 
         bool operator==(const Cell&) const = default;
     };
@@ -39,8 +43,13 @@ public:
     void describe(const TerminalDescription& terminal) { description = terminal; }
 
     // Cells outside the picture are dropped.
-    void put(int x, int y, char32_t glyph, std::uint16_t attribute);
+    void put(int x, int y, char32_t glyph, std::uint16_t attribute) {
+        if (x >= 0 && x < columns && y >= 0 && y < rows)
+            cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {glyph, attribute};
+    }
     const Cell& cell(int x, int y) const { return cells[y][x]; }
+    // Row y's cells, to be written in place; the caller keeps to the picture's rows.
+    std::span<Cell, columns> row(int y) { return cells[static_cast<std::size_t>(y)]; }
 
     // Where the cursor is left: x up to columns, just past the last one; nowhere when unknown.
     void placeCursor(int x, int y);
@@ -70,6 +79,10 @@ public:
     std::string paint(Width width) const;
     std::size_t paintInto(Width width, char* buffer, std::size_t capacity) const;
 
+    // This picture of what the terminal shows becomes `sent`, once the changes into it (or all of
+    // it) were sent: only the rows that differ are copied.
+    void catchUpWith(const TerminalPicture& sent);
+
 private:
     using Row = std::array<Cell, columns>;
 
@@ -90,3 +103,6 @@ private:
         return all;
     }
 };
+
+static_assert(std::has_unique_object_representations_v<TerminalPicture::Cell>,
+              "a cell without padding, so that rows compare by memory");

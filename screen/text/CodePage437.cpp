@@ -8,7 +8,7 @@ namespace {
 
 // The glyph of every code, control codes included: a console shows them, it never acts on them.
 // Code 0 is a blank.
-constexpr std::array<char32_t, 256> glyphs = {
+constexpr GlyphTable glyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
     0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
@@ -72,6 +72,20 @@ char asciiGlyph(std::uint8_t code) {
     if (code >= 219 && code <= 223)
         return '#';
     return '?';
+}
+
+const GlyphTable& codePage437Glyphs() {
+    return glyphs;
+}
+
+const GlyphTable& asciiGlyphs() {
+    static const GlyphTable table = [] {
+        GlyphTable all{};
+        for (std::size_t code = 0; code < all.size(); ++code)
+            all[code] = static_cast<char32_t>(asciiGlyph(static_cast<std::uint8_t>(code)));
+        return all;
+    }();
+    return table;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -179,6 +179,17 @@ void Console::write(std::uint8_t character) {
     state->toOutput([glyph, attribute](auto& output) { output.put(glyph, attribute); });
 }
 
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+    if (cells.empty())
+        return;
+    const GlyphTable& glyphs = state->asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
+    state->toOutput([&](auto& output) {
+        for (const ScreenCell& cell : cells)
+            output.put(glyphs[cell.character], static_cast<WORD>(baseAttribute | cell.attribute));
+    });
+    state->attribute = static_cast<WORD>(baseAttribute | cells.back().attribute);
+}
+
 void Console::say(std::string_view text) {
     state->toOutput([text](auto& output) { output.say(text); });
 }

@@ -122,6 +122,13 @@ void Console::write(std::uint8_t character) {
     ++s.record.characterWrites;
 }
 
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+    for (const ScreenCell& cell : cells) {
+        setAttribute(static_cast<std::uint16_t>(baseAttribute | cell.attribute));
+        write(cell.character);
+    }
+}
+
 std::string Console::readWord() {
     Script& s = script();
     ++s.record.wordReads;

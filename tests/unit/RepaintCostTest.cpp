@@ -88,4 +88,61 @@ INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
                                            DealCase{"RedFacesForThePerson", redFacesForThePerson}),
                          [](const auto& info) { return info.param.name; });
 
+// The rows 0 to 23 of the screen written to the console a cell at a time, as the console's
+// one-character write takes them.
+void writeCellByCell(const Screen& screen, Console& console) {
+    console.setCursor(0, 0);
+    for (int y = 0; y < Screen::shownRows; ++y) {
+        for (int x = 0; x < Screen::columns; ++x) {
+            const ScreenCell& cell = screen.cellAt(x, y);
+            console.setAttribute(
+                static_cast<std::uint16_t>(screen.baseAttribute() | cell.attribute));
+            console.write(cell.character);
+        }
+    }
+}
+
+// What the console sends for the opening tables of a few deals, one after another on one
+// terminal, each followed by a message over it, and at the end.
+std::vector<std::string> framesOfDeals(bool cellByCell) {
+    CapturedWrites output;
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::vector<std::string> frames;
+    {
+        Console console(input, output.fd());
+        auto send = [&](Screen& screen) {
+            if (cellByCell)
+                writeCellByCell(screen, console);
+            else
+                screen.flush();
+            console.sendPending();
+            std::string frame;
+            for (const std::string& write : output.take())
+                frame += write;
+            frames.push_back(frame);
+        };
+        for (std::uint32_t deal = 1; deal <= 6; ++deal) {
+            Game game(true, std::make_unique<Screen>(console));
+            game.startUp(deal);
+            game.screen().clear();
+            game.drawTable();
+            send(game.screen());
+            game.screen().putText(deal % 2 == 0 ? "You asked for a 7." : "Go fish!", 0, 23, 15);
+            send(game.screen());
+        }
+    }
+    frames.push_back(output.take().empty() ? "" : "given back");
+    ::close(input);
+    return frames;
+}
+
+// The screen's flush hands the console whole rows at once; the bytes are those of the same cells
+// written one by one.
+TEST(RepaintCost, RowsHandedOverAtOnceSendTheBytesOfCellsWrittenOneByOne) {
+    const std::vector<std::string> byRows = framesOfDeals(false);
+    EXPECT_EQ(byRows, framesOfDeals(true));
+    EXPECT_NE(byRows[1], "");
+    EXPECT_LT(byRows[1].size(), byRows[0].size());
+}
+
 } // namespace
