@@ -395,7 +395,7 @@ TEST(WineGame, ConsoleOf80By24ShowsTheTableAndEnterMovesNothing) {
     for (const char* line : {"zz\r", "1\r", "queen\r"}) {
         const std::size_t mark = terminal.bytesReceived();
         terminal.send(line);
-        ASSERT_EQ(waitForRest(terminal, mark), Stop::Question) << terminal.screenText();
+        ASSERT_EQ(waitForWineRest(terminal, mark), Stop::Question) << terminal.screenText();
         EXPECT_EQ(terminal.rowsScrolledOff(), 0) << "after " << line;
         EXPECT_EQ(tablePicture(terminal), table) << terminal.screenText();
     }
@@ -403,7 +403,7 @@ TEST(WineGame, ConsoleOf80By24ShowsTheTableAndEnterMovesNothing) {
     const std::vector<std::string> hand = handRanks(terminal);
     const std::size_t mark = terminal.bytesReceived();
     terminal.send(heldRank(terminal) + "\r");
-    const Stop stop = waitForRest(terminal, mark);
+    const Stop stop = waitForWineRest(terminal, mark);
     EXPECT_TRUE(stop == Stop::KeyWait || (stop == Stop::Question && handRanks(terminal) != hand))
         << stopName(stop) << "\n"
         << terminal.screenText();
