@@ -21,6 +21,7 @@
 #include <util.h>
 #else
 #include <pty.h>
+#include <utmp.h>
 #endif
 
 extern char** environ;
@@ -160,25 +161,33 @@ PtyTerminal::PtyTerminal(Options options)
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns_);
     size.ws_row = static_cast<unsigned short>(rows_);
-    child = ::forkpty(&master, nullptr, nullptr, &size);
+    // The modes are taken before the program runs: once it runs, it may have set its own.
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) == 0) {
+        ::tcgetattr(slave, &initialModes_);
+        child = ::fork();
+    }
     if (child < 0) {
         const int error = errno;
-        if (pipeEnds[0] >= 0) {
-            ::close(pipeEnds[0]);
-            ::close(pipeEnds[1]);
-        }
-        throw std::runtime_error(std::string("PtyTerminal: forkpty failed: ") +
+        for (int fd : {pipeEnds[0], pipeEnds[1], slave, master})
+            if (fd >= 0)
+                ::close(fd);
+        throw std::runtime_error(std::string("PtyTerminal: no terminal for the program: ") +
                                  std::strerror(error));
     }
-    if (child == 0)
+    if (child == 0) {
+        ::close(master);
+        if (::login_tty(slave) != 0)
+            ::_exit(127);
         becomeProgram(argv.data(), envp.data(), pipeEnds[0], pipeEnds[1]);
+    }
+    ::close(slave);
 
     if (pipeEnds[0] >= 0) {
         ::close(pipeEnds[0]);
         inputPipe = pipeEnds[1];
     }
     setFlags(master, FD_CLOEXEC, O_NONBLOCK);
-    ::tcgetattr(master, &initialModes_);
 }
 
 PtyTerminal::~PtyTerminal() {
