@@ -203,11 +203,12 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
         const std::size_t count =
             std::min(cells.size(), static_cast<std::size_t>(consoleColumns) - x);
         if (s.cursorY < TerminalPicture::rows) {
-            const std::span<TerminalPicture::Cell> row =
-                s.frames.wantedRow(s.cursorY).subspan(x, count);
-            for (std::size_t i = 0; i < count; ++i)
-                row[i] = {glyphs[cells[i].character],
-                          static_cast<std::uint16_t>(baseAttribute | cells[i].attribute)};
+            TerminalPicture::Cell* row = s.frames.wantedRow(s.cursorY).subspan(x, count).data();
+            // The spare of every cell of the picture is 0 already.
+            for (std::size_t i = 0; i < count; ++i) {
+                row[i].glyph = glyphs[cells[i].character];
+                row[i].attribute = static_cast<std::uint16_t>(baseAttribute | cells[i].attribute);
+            }
         }
         s.cursorX += static_cast<int>(count);
         cells = cells.subspan(count);
