@@ -62,8 +62,7 @@ TerminalEncoder TerminalEncoder::counting() const {
     copy.terminal = terminal;
     copy.x = x;
     copy.y = y;
-    copy.foreground = foreground;
-    copy.background = background;
+    copy.penNow = penNow;
     return copy;
 }
 
@@ -75,21 +74,20 @@ void TerminalEncoder::assumeCursor(int atX, int atY) {
 
 void TerminalEncoder::assumePen(std::uint16_t attribute) {
     if (attribute == defaultAttribute || !terminal.sendsColour()) {
-        foreground = background = defaultColour;
+        penNow = {defaultColour, defaultColour, attribute};
         return;
     }
-    foreground = foregroundCode(attribute & 0xFu);
-    background = backgroundCode((attribute >> 4) & 0xFu);
+    penNow = {foregroundCode(attribute & 0xFu), backgroundCode((attribute >> 4) & 0xFu), attribute};
 }
 
 void TerminalEncoder::assumeUnknownPen() {
-    foreground = background = unknownColour;
+    penNow = {unknownColour, unknownColour, noAttribute};
 }
 
 void TerminalEncoder::clearTerminal() {
     append(knownStart);
     append("\x1b[H\x1b[2J");
-    foreground = background = defaultColour;
+    penNow = {defaultColour, defaultColour, defaultAttribute};
     x = y = 0;
 }
 
@@ -152,7 +150,7 @@ void TerminalEncoder::deleteCells(int count) {
 }
 
 bool TerminalEncoder::penIsDefault() const {
-    return foreground == defaultColour && background == defaultColour;
+    return penNow.foreground == defaultColour && penNow.background == defaultColour;
 }
 
 std::size_t TerminalEncoder::colourBytes(Pen& from, std::uint16_t attribute,
@@ -222,12 +220,15 @@ void TerminalEncoder::appendSequence(int count, char final) {
 // normal colour, so the intensity is put back to normal before one.
 TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint16_t attribute,
                                                             bool foregroundSeen) const {
-    if (!terminal.sendsColour())
-        attribute = defaultAttribute;
     ColourChange change;
-    if (attribute == defaultAttribute) {
+    // The pen has the attribute's colours already: nothing to send.
+    if (attribute == from.whole) {
+        change.after = from;
+        return change;
+    }
+    if (attribute == defaultAttribute || !terminal.sendsColour()) {
         change.reset = from.foreground != defaultColour || from.background != defaultColour;
-        change.after = {defaultColour, defaultColour};
+        change.after = {defaultColour, defaultColour, attribute};
         return change;
     }
     const int wantedForeground = foregroundCode(attribute & 0xFu);
@@ -238,7 +239,9 @@ TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint1
         from.foreground >= firstBrightForeground || from.foreground == unknownColour;
     change.normalIntensity = change.foreground && terminal.hasBrightColours() && mayBeBold &&
                              wantedForeground < firstBrightForeground;
-    change.after = {change.foreground ? wantedForeground : from.foreground, wantedBackground};
+    const int foreground = change.foreground ? wantedForeground : from.foreground;
+    change.after = {foreground, wantedBackground,
+                    foreground == wantedForeground ? attribute : noAttribute};
     return change;
 }
 
@@ -254,9 +257,8 @@ std::size_t TerminalEncoder::bytesOf(const ColourChange& change) {
 }
 
 void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
-    const ColourChange change = colourChange(pen(), attribute, foregroundSeen);
-    foreground = change.after.foreground;
-    background = change.after.background;
+    const ColourChange change = colourChange(penNow, attribute, foregroundSeen);
+    penNow = change.after;
     if (buffer == nullptr) {
         length += bytesOf(change);
     } else if (change.reset) {

@@ -69,10 +69,12 @@ public:
     // The colours of the pen as the terminal's colour numbers, and the bytes that put (of a glyph
     // seen in its foreground or a blank) and eraseToEndOfLine send ahead for the attribute, from
     // that pen; the pen becomes the one they leave.
+    // `whole` is the attribute whose colours the pen has, both of them, or noAttribute.
     struct Pen {
-        int foreground, background;
+        int foreground, background, whole;
     };
-    Pen pen() const { return {foreground, background}; }
+    static constexpr int noAttribute = -1;
+    Pen pen() const { return penNow; }
     std::size_t colourBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
     // The bytes of the shortest move from one cell to another (from the cursor, as moveTo sends
     // it), of a glyph, and of a shift of a line's cells.
@@ -122,5 +124,5 @@ private:
     std::size_t length = 0;
     TerminalDescription terminal;
     int x = unknown, y = unknown;
-    int foreground = defaultColour, background = defaultColour;
+    Pen penNow{defaultColour, defaultColour, noAttribute};
 };

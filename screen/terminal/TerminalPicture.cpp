@@ -158,10 +158,17 @@ std::size_t erasingPrice(const TerminalEncoder& out, int x, int y, std::uint16_t
            out.colourBytes(pen, attribute, false) + TerminalEncoder::eraseBytes;
 }
 
-// The row's differing cells, its blank tail erased where that is shorter.
-void sendRowOver(TerminalEncoder& out, int y, const Row& want, const Target& target, Width width) {
-    const Columns needed = neededCells(want, target);
-    const int first = nextIn(needed, blankTail(want));
+// A row to be sent: its cells and where its blank tail begins.
+struct Wanted {
+    const Row& cells;
+    int tail;
+};
+
+// The row's needed cells, its blank tail erased where that is shorter.
+void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Columns& needed,
+                 Width width) {
+    const Row& want = wanted.cells;
+    const int first = nextIn(needed, wanted.tail);
     const std::uint16_t tailAttribute = want[columns - 1].attribute;
     const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
     sendCells(out, y, want, needed, 0, mayErase ? first : columns);
@@ -243,7 +250,7 @@ Shift bestShift(const Row& want, const Row& shown, int at, Width width,
     return best;
 }
 
-void shiftAndSend(TerminalEncoder& out, int y, const Row& want, const Target& afterShift,
+void shiftAndSend(TerminalEncoder& out, int y, const Wanted& want, const Columns& afterShift,
                   const Shift& shift, Width width) {
     out.moveTo(shift.at, y);
     if (shift.count > 0)
@@ -256,25 +263,25 @@ void shiftAndSend(TerminalEncoder& out, int y, const Row& want, const Target& af
 // A row of a terminal's picture that differs from the wanted one or is not known there.
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
-    const Target plain{shown, known ? Columns{} : allColumns()};
-    const Columns needed = neededCells(want, plain);
-    const int changed = count(needed);
+    const Wanted wanted{want, blankTail(want)};
+    const Columns plain = neededCells(want, Target{shown, known ? Columns{} : allColumns()});
+    const int changed = count(plain);
     const Shift shift = known && changed >= fewestCellsForAShift
-                            ? bestShift(want, shown, nextIn(needed, 0), width, out.description())
+                            ? bestShift(want, shown, nextIn(plain, 0), width, out.description())
                             : Shift{};
     if (shift.changed >= changed) {
-        sendRowOver(out, y, want, plain, width);
+        sendRowOver(out, y, wanted, plain, width);
         return;
     }
-    const Target afterShift = shifted(shown, shift);
+    const Columns afterShift = neededCells(want, shifted(shown, shift));
     TerminalEncoder unshifted = out.counting();
-    sendRowOver(unshifted, y, want, plain, width);
+    sendRowOver(unshifted, y, wanted, plain, width);
     TerminalEncoder shifting = out.counting();
-    shiftAndSend(shifting, y, want, afterShift, shift, width);
+    shiftAndSend(shifting, y, wanted, afterShift, shift, width);
     if (shifting.size() < unshifted.size())
-        shiftAndSend(out, y, want, afterShift, shift, width);
+        shiftAndSend(out, y, wanted, afterShift, shift, width);
     else
-        sendRowOver(out, y, want, plain, width);
+        sendRowOver(out, y, wanted, plain, width);
 }
 
 } // namespace
@@ -353,9 +360,9 @@ std::string TerminalPicture::paint(Width width) const {
 std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
-    const Target cleared{};
     for (int y = 0; y < rows; ++y)
-        sendRowOver(out, y, cells[y], cleared, width);
+        sendRowOver(out, y, {cells[y], blankTail(cells[y])}, neededCells(cells[y], Target{}),
+                    width);
     finish(out);
     return out.bytes().size();
 }
