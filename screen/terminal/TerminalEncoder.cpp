@@ -109,7 +109,9 @@ void TerminalEncoder::moveTo(int toX, int toY) {
 }
 
 void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
-    takeColours(attribute, !consoleshared::isBlank(glyph));
+    // Most glyphs come in the colours of the one before.
+    if (attribute != penNow.whole)
+        takeColours(attribute, !consoleshared::isBlank(glyph));
     if (buffer == nullptr) {
         length += glyphBytes(glyph);
     } else {
@@ -155,6 +157,8 @@ bool TerminalEncoder::penIsDefault() const {
 
 std::size_t TerminalEncoder::colourBytes(Pen& from, std::uint16_t attribute,
                                          bool foregroundSeen) const {
+    if (attribute == from.whole)
+        return 0;
     const ColourChange change = colourChange(from, attribute, foregroundSeen);
     from = change.after;
     return bytesOf(change);
@@ -280,15 +284,22 @@ void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) 
 TerminalEncoder::Way TerminalEncoder::shortestWay(int fromX, int fromY, int toX, int toY,
                                                   std::size_t& bytes) const {
     Way best = Way::absolute;
-    bytes = SIZE_MAX;
-    for (Way way : {Way::absolute, Way::relative, Way::fromLineStart, Way::fromNextLineStart,
-                    Way::fromSecondLineStart}) {
-        const std::size_t size =
-            leads(way, fromX, fromY, toY) ? bytesOf(way, fromX, fromY, toX, toY) : SIZE_MAX;
+    bytes = bytesOf(Way::absolute, fromX, fromY, toX, toY);
+    // The ways in turn, each taken only where it is shorter than all before it.
+    auto weigh = [&](Way way) {
+        if (!leads(way, fromX, fromY, toY))
+            return;
+        const std::size_t size = bytesOf(way, fromX, fromY, toX, toY);
         if (size < bytes) {
             bytes = size;
             best = way;
         }
+    };
+    if (fromX != unknown) {
+        weigh(Way::relative);
+        weigh(Way::fromLineStart);
+        weigh(Way::fromNextLineStart);
+        weigh(Way::fromSecondLineStart);
     }
     return best;
 }

@@ -135,9 +135,14 @@ void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& need
 
 // Where the row's blank tail begins: blanks of one background up to the last column.
 int blankTail(const Row& want) {
-    int tail = columns;
-    while (tail > 0 && consoleshared::isBlank(want[tail - 1].glyph) &&
-           backgroundOf(want[tail - 1].attribute) == backgroundOf(want[columns - 1].attribute))
+    const Cell& last = want[columns - 1];
+    if (!consoleshared::isBlank(last.glyph))
+        return columns;
+    int tail = columns - 1;
+    // Mostly the same blank as the last one all along.
+    while (tail > 0 && (wordOf(want[tail - 1]) == wordOf(last) ||
+                        (consoleshared::isBlank(want[tail - 1].glyph) &&
+                         backgroundOf(want[tail - 1].attribute) == backgroundOf(last.attribute))))
         --tail;
     return tail;
 }
