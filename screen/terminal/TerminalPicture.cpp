@@ -21,6 +21,11 @@ constexpr int fewestCellsForAShift = 4;
 // A move never takes more bytes than this, so rewriting a longer run of cells never pays.
 constexpr int longestRewrittenRun = 8;
 
+// Columns and rows count from 0, as the arrays' places do.
+constexpr std::size_t index(int place) {
+    return static_cast<std::size_t>(place);
+}
+
 // A cell has no padding, so its bytes are all of it.
 bool sameRow(const Row& a, const Row& b) {
     return std::memcmp(a.data(), b.data(), sizeof(Row)) == 0;
@@ -89,7 +94,7 @@ bool looksSame(const Cell& a, const Cell& b) {
 Columns neededCells(const Row& want, const Target& target) {
     Columns needed = target.unknown;
     for (int x = 0; x < columns; ++x)
-        if (!looksSame(want[x], target.cells[x]))
+        if (!looksSame(want[index(x)], target.cells[index(x)]))
             mark(needed, x);
     return needed;
 }
@@ -111,10 +116,10 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
         x - from > longestRewrittenRun)
         return false;
     TerminalEncoder::Pen moving = out.pen(), rewriting = out.pen();
-    const std::size_t move = out.moveBytes(from, y, x, y) + priceOf(out, moving, want[x]);
+    const std::size_t move = out.moveBytes(from, y, x, y) + priceOf(out, moving, want[index(x)]);
     std::size_t rewrite = 0;
     for (int k = from; k <= x && rewrite <= move; ++k)
-        rewrite += priceOf(out, rewriting, want[k]);
+        rewrite += priceOf(out, rewriting, want[index(k)]);
     return rewrite <= move;
 }
 
@@ -125,24 +130,25 @@ void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& need
         if (out.cursorY() != y || out.cursorX() != x) {
             if (rewritingPays(out, want, x, y))
                 for (int k = out.cursorX(); k < x; ++k)
-                    put(out, want[k]);
+                    put(out, want[index(k)]);
             else
                 out.moveTo(x, y);
         }
-        put(out, want[x]);
+        put(out, want[index(x)]);
     }
 }
 
 // Where the row's blank tail begins: blanks of one background up to the last column.
 int blankTail(const Row& want) {
-    const Cell& last = want[columns - 1];
+    const Cell& last = want[index(columns - 1)];
     if (!consoleshared::isBlank(last.glyph))
         return columns;
     int tail = columns - 1;
     // Mostly the same blank as the last one all along.
-    while (tail > 0 && (wordOf(want[tail - 1]) == wordOf(last) ||
-                        (consoleshared::isBlank(want[tail - 1].glyph) &&
-                         backgroundOf(want[tail - 1].attribute) == backgroundOf(last.attribute))))
+    while (tail > 0 &&
+           (wordOf(want[index(tail - 1)]) == wordOf(last) ||
+            (consoleshared::isBlank(want[index(tail - 1)].glyph) &&
+             backgroundOf(want[index(tail - 1)].attribute) == backgroundOf(last.attribute))))
         --tail;
     return tail;
 }
@@ -174,7 +180,7 @@ void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Column
                  Width width) {
     const Row& want = wanted.cells;
     const int first = nextIn(needed, wanted.tail);
-    const std::uint16_t tailAttribute = want[columns - 1].attribute;
+    const std::uint16_t tailAttribute = want[index(columns - 1)].attribute;
     const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
     sendCells(out, y, want, needed, 0, mayErase ? first : columns);
     if (!mayErase)
@@ -206,7 +212,7 @@ Target shifted(const Row& shown, const Shift& shift) {
         if (comesIn)
             mark(target.unknown, x);
         else
-            target.cells[x] = shown[from];
+            target.cells[index(x)] = shown[index(from)];
     }
     return target;
 }
@@ -217,7 +223,7 @@ int changedAfter(const Row& want, const Row& shown, int at, int n, int fewest) {
     int changed = n > 0 ? n : -n;
     const int start = n > 0 ? at + n : at, end = n > 0 ? columns : columns + n;
     for (int x = start; x < end && changed < fewest; ++x)
-        changed += looksSame(want[x], shown[x - n]) ? 0 : 1;
+        changed += looksSame(want[index(x)], shown[index(x - n)]) ? 0 : 1;
     return changed;
 }
 
@@ -225,7 +231,7 @@ int changedAfter(const Row& want, const Row& shown, int at, int n, int fewest) {
 // only blanks of the terminal's own colours may go.
 bool mayPushOut(const Row& shown, int n, Width width) {
     for (int x = columns - n; x < columns && width != Width::exactlyThePicture; ++x)
-        if (!isDefaultBlank(shown[x]))
+        if (!isDefaultBlank(shown[index(x)]))
             return false;
     return true;
 }
@@ -240,13 +246,13 @@ Shift bestShift(const Row& want, const Row& shown, int at, Width width,
     const int widestInsert = terminal.widestInsert(widestShift);
     const int widestDelete = terminal.widestDelete(widestShift);
     for (int n = 1; n <= widestShift && at + n < columns; ++n) {
-        if (n <= widestInsert && looksSame(want[at + n], shown[at])) {
+        if (n <= widestInsert && looksSame(want[index(at + n)], shown[index(at)])) {
             const int changed = changedAfter(want, shown, at, n, best.changed);
             if (changed < best.changed && mayPushOut(shown, n, width))
                 best = {at, n, changed};
         }
         if (n <= widestDelete && width == Width::exactlyThePicture &&
-            looksSame(want[at], shown[at + n])) {
+            looksSame(want[index(at)], shown[index(at + n)])) {
             const int changed = changedAfter(want, shown, at, -n, best.changed);
             if (changed < best.changed)
                 best = {at, -n, changed};
@@ -308,14 +314,14 @@ void TerminalPicture::forget() {
 
 void TerminalPicture::forgetRows(int first, int last) {
     for (int y = first < 0 ? 0 : first; y <= last && y < rows; ++y)
-        rowKnown[y] = false;
+        rowKnown[index(y)] = false;
     cursorKnown = false;
 }
 
 TerminalPicture::Rows TerminalPicture::rowsDifferingFrom(const TerminalPicture& shown) const {
     Rows differing = 0;
     for (int y = 0; y < rows; ++y)
-        if (!shown.rowKnown[y] || !sameRow(cells[y], shown.cells[y]))
+        if (!shown.rowKnown[index(y)] || !sameRow(cells[index(y)], shown.cells[index(y)]))
             differing |= Rows{1} << y;
     return differing;
 }
@@ -351,7 +357,8 @@ std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width wid
         out.assumeUnknownPen();
     for (int y = 0; y < rows; ++y)
         if (holds(differing, y))
-            sendRow(out, y, cells[y], shown.cells[y], shown.rowKnown[y], width);
+            sendRow(out, y, cells[index(y)], shown.cells[index(y)], shown.rowKnown[index(y)],
+                    width);
     finish(out);
     return out.bytes().size();
 }
@@ -366,8 +373,8 @@ std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t ca
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
     for (int y = 0; y < rows; ++y)
-        sendRowOver(out, y, {cells[y], blankTail(cells[y])}, neededCells(cells[y], Target{}),
-                    width);
+        sendRowOver(out, y, {cells[index(y)], blankTail(cells[index(y)])},
+                    neededCells(cells[index(y)], Target{}), width);
     finish(out);
     return out.bytes().size();
 }
@@ -386,7 +393,7 @@ void TerminalPicture::catchUpWith(const TerminalPicture& sent) {
 void TerminalPicture::catchUpWith(const TerminalPicture& sent, Rows differing) {
     for (int y = 0; y < rows; ++y)
         if (holds(differing, y))
-            cells[y] = sent.cells[y];
+            cells[index(y)] = sent.cells[index(y)];
     rowKnown = sent.rowKnown;
     cursorX = sent.cursorX;
     cursorY = sent.cursorY;
