@@ -55,17 +55,18 @@ void FrameOutput::sendPending(std::uint16_t attribute, int cursorX, bool ascii) 
 // A key typed between two reads is echoed wherever the cursor stands and moves it on, unseen
 // here: every frame that sends anything starts from an absolute move.
 void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
-    if (wanted.isShownBy(shown) && !windowTitle.owed())
+    const TerminalPicture::Rows differing = wanted.rowsDifferingFrom(shown);
+    if (wanted.isShownBy(shown, differing) && !windowTitle.owed())
         return;
     shown.forgetCursor();
-    const std::size_t size =
-        wanted.changesInto(shown, terminalSize->width(), frameBytes.data(), frameBytes.size());
+    const std::size_t size = wanted.changesInto(shown, terminalSize->width(), differing,
+                                                frameBytes.data(), frameBytes.size());
     if (size == 0 && !windowTitle.owed())
         return;
     const std::string frame = windowTitle.forChanges() + std::string(frameBytes.data(), size);
     repaintOwed = !send(frame);
     if (!repaintOwed)
-        shown.catchUpWith(wanted);
+        shown.catchUpWith(wanted, differing);
     TerminalHandback::ofThisProcess().notePen(attribute != defaultAttribute, cursorX != 0);
 }
 

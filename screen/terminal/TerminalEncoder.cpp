@@ -4,6 +4,7 @@
 #include "Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -61,8 +62,7 @@ TerminalEncoder TerminalEncoder::counting() const {
     copy.terminal = terminal;
     copy.x = x;
     copy.y = y;
-    copy.foreground = foreground;
-    copy.background = background;
+    copy.penNow = penNow;
     return copy;
 }
 
@@ -74,21 +74,20 @@ void TerminalEncoder::assumeCursor(int atX, int atY) {
 
 void TerminalEncoder::assumePen(std::uint16_t attribute) {
     if (attribute == defaultAttribute || !terminal.sendsColour()) {
-        foreground = background = defaultColour;
+        penNow = {defaultColour, defaultColour, attribute};
         return;
     }
-    foreground = foregroundCode(attribute & 0xFu);
-    background = backgroundCode((attribute >> 4) & 0xFu);
+    penNow = {foregroundCode(attribute & 0xFu), backgroundCode((attribute >> 4) & 0xFu), attribute};
 }
 
 void TerminalEncoder::assumeUnknownPen() {
-    foreground = background = unknownColour;
+    penNow = {unknownColour, unknownColour, noAttribute};
 }
 
 void TerminalEncoder::clearTerminal() {
     append(knownStart);
     append("\x1b[H\x1b[2J");
-    foreground = background = defaultColour;
+    penNow = {defaultColour, defaultColour, defaultAttribute};
     x = y = 0;
 }
 
@@ -98,24 +97,28 @@ void TerminalEncoder::moveTo(int toX, int toY) {
         toX = columns - 1;
     if (toX == x && toY == y)
         return;
-    Way best = Way::absolute;
-    std::size_t shortest = SIZE_MAX;
-    for (Way way : {Way::absolute, Way::relative, Way::fromLineStart, Way::fromNextLineStart,
-                    Way::fromSecondLineStart}) {
-        const std::size_t size = leads(way, toY) ? bytesOf(way, toX, toY) : SIZE_MAX;
-        if (size < shortest) {
-            shortest = size;
-            best = way;
-        }
+    std::size_t bytes = 0;
+    const Way way = shortestWay(x, y, toX, toY, bytes);
+    if (buffer == nullptr) {
+        length += bytes;
+        x = toX;
+        y = toY;
+    } else {
+        go(way, toX, toY);
     }
-    go(best, toX, toY);
 }
 
 void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
-    takeColours(attribute, !consoleshared::isBlank(glyph));
-    char utf8[4];
-    const std::size_t size = encodeUtf8(glyph, utf8);
-    append(std::string_view(utf8, size));
+    // Most glyphs come in the colours of the one before.
+    if (attribute != penNow.whole)
+        takeColours(attribute, !consoleshared::isBlank(glyph));
+    if (buffer == nullptr) {
+        length += glyphBytes(glyph);
+    } else {
+        char utf8[4];
+        const std::size_t size = encodeUtf8(glyph, utf8);
+        append(std::string_view(utf8, size));
+    }
     // A glyph past the end wraps on some terminals and not on others: nothing is known then.
     if (x == pastTheEnd)
         x = y = unknown;
@@ -149,7 +152,34 @@ void TerminalEncoder::deleteCells(int count) {
 }
 
 bool TerminalEncoder::penIsDefault() const {
-    return foreground == defaultColour && background == defaultColour;
+    return penNow.foreground == defaultColour && penNow.background == defaultColour;
+}
+
+std::size_t TerminalEncoder::colourBytes(Pen& from, std::uint16_t attribute,
+                                         bool foregroundSeen) const {
+    if (attribute == from.whole)
+        return 0;
+    const ColourChange change = colourChange(from, attribute, foregroundSeen);
+    from = change.after;
+    return bytesOf(change);
+}
+
+std::size_t TerminalEncoder::moveBytes(int fromX, int fromY, int toX, int toY) const {
+    if (toX == pastTheEnd && !(fromX == pastTheEnd && fromY == toY))
+        toX = columns - 1;
+    if (toX == fromX && toY == fromY)
+        return 0;
+    std::size_t bytes = 0;
+    shortestWay(fromX, fromY, toX, toY, bytes);
+    return bytes;
+}
+
+std::size_t TerminalEncoder::glyphBytes(char32_t glyph) {
+    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
+}
+
+std::size_t TerminalEncoder::shiftBytes(int count) {
+    return sequenceBytes(count);
 }
 
 std::string_view TerminalEncoder::bytes() const {
@@ -159,13 +189,19 @@ std::string_view TerminalEncoder::bytes() const {
 }
 
 void TerminalEncoder::append(std::string_view text) {
-    if (buffer != nullptr)
+    if (buffer != nullptr && length + text.size() <= capacity)
+        std::memcpy(buffer + length, text.data(), text.size());
+    else if (buffer != nullptr)
         for (std::size_t i = 0; i < text.size() && length + i < capacity; ++i)
             buffer[length + i] = text[i];
     length += text.size();
 }
 
 void TerminalEncoder::appendNumber(int value) {
+    if (buffer == nullptr) {
+        length += digitsOf(value);
+        return;
+    }
     char digits[12];
     std::size_t count = 0;
     do {
@@ -186,67 +222,117 @@ void TerminalEncoder::appendSequence(int count, char final) {
 // The foreground of a blank is not seen, so a blank never asks for a new one.
 // A terminal that shows bright colours as bold ones (the Linux console) keeps the bold through a
 // normal colour, so the intensity is put back to normal before one.
-void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
-    if (!terminal.sendsColour())
-        attribute = defaultAttribute;
-    if (attribute == defaultAttribute) {
-        if (!penIsDefault())
-            append("\x1b[0m");
-        foreground = background = defaultColour;
-        return;
+TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint16_t attribute,
+                                                            bool foregroundSeen) const {
+    ColourChange change;
+    // The pen has the attribute's colours already: nothing to send.
+    if (attribute == from.whole) {
+        change.after = from;
+        return change;
+    }
+    if (attribute == defaultAttribute || !terminal.sendsColour()) {
+        change.reset = from.foreground != defaultColour || from.background != defaultColour;
+        change.after = {defaultColour, defaultColour, attribute};
+        return change;
     }
     const int wantedForeground = foregroundCode(attribute & 0xFu);
     const int wantedBackground = backgroundCode((attribute >> 4) & 0xFu);
-    const bool newForeground = foregroundSeen && wantedForeground != foreground;
-    const bool newBackground = wantedBackground != background;
-    if (!newForeground && !newBackground)
-        return;
-    append("\x1b[");
-    const bool mayBeBold = foreground >= firstBrightForeground || foreground == unknownColour;
-    if (newForeground && terminal.hasBrightColours() && mayBeBold &&
-        wantedForeground < firstBrightForeground)
-        append("22;");
-    if (newForeground)
-        appendNumber(wantedForeground);
-    if (newForeground && newBackground)
-        append(";");
-    if (newBackground)
-        appendNumber(wantedBackground);
-    append("m");
-    if (newForeground)
-        foreground = wantedForeground;
-    background = wantedBackground;
+    change.foreground = foregroundSeen && wantedForeground != from.foreground;
+    change.background = wantedBackground != from.background;
+    const bool mayBeBold =
+        from.foreground >= firstBrightForeground || from.foreground == unknownColour;
+    change.normalIntensity = change.foreground && terminal.hasBrightColours() && mayBeBold &&
+                             wantedForeground < firstBrightForeground;
+    const int foreground = change.foreground ? wantedForeground : from.foreground;
+    change.after = {foreground, wantedBackground,
+                    foreground == wantedForeground ? attribute : noAttribute};
+    return change;
+}
+
+std::size_t TerminalEncoder::bytesOf(const ColourChange& change) {
+    if (change.reset)
+        return 4;
+    if (!change.foreground && !change.background)
+        return 0;
+    return 3 + (change.normalIntensity ? 3 : 0) +
+           (change.foreground ? digitsOf(change.after.foreground) : 0) +
+           (change.foreground && change.background ? 1 : 0) +
+           (change.background ? digitsOf(change.after.background) : 0);
+}
+
+void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
+    const ColourChange change = colourChange(penNow, attribute, foregroundSeen);
+    penNow = change.after;
+    if (buffer == nullptr) {
+        length += bytesOf(change);
+    } else if (change.reset) {
+        append("\x1b[0m");
+    } else if (change.foreground || change.background) {
+        append("\x1b[");
+        if (change.normalIntensity)
+            append("22;");
+        if (change.foreground)
+            appendNumber(change.after.foreground);
+        if (change.foreground && change.background)
+            append(";");
+        if (change.background)
+            appendNumber(change.after.background);
+        append("m");
+    }
+}
+
+TerminalEncoder::Way TerminalEncoder::shortestWay(int fromX, int fromY, int toX, int toY,
+                                                  std::size_t& bytes) const {
+    Way best = Way::absolute;
+    bytes = bytesOf(Way::absolute, fromX, fromY, toX, toY);
+    // The ways in turn, each taken only where it is shorter than all before it.
+    auto weigh = [&](Way way) {
+        if (!leads(way, fromX, fromY, toY))
+            return;
+        const std::size_t size = bytesOf(way, fromX, fromY, toX, toY);
+        if (size < bytes) {
+            bytes = size;
+            best = way;
+        }
+    };
+    if (fromX != unknown) {
+        weigh(Way::relative);
+        weigh(Way::fromLineStart);
+        weigh(Way::fromNextLineStart);
+        weigh(Way::fromSecondLineStart);
+    }
+    return best;
 }
 
 // A line feed below the last row would scroll, and a count from past the end has no column to
 // start from.
-bool TerminalEncoder::leads(Way way, int toY) const {
-    const bool known = x != unknown;
+bool TerminalEncoder::leads(Way way, int fromX, int fromY, int toY) {
+    const bool known = fromX != unknown;
     switch (way) {
     case Way::absolute:
         return true;
     case Way::relative:
-        return known && x != pastTheEnd;
+        return known && fromX != pastTheEnd;
     case Way::fromLineStart:
         return known;
     case Way::fromNextLineStart:
-        return known && toY == y + 1;
+        return known && toY == fromY + 1;
     case Way::fromSecondLineStart:
-        return known && toY == y + 2;
+        return known && toY == fromY + 2;
     }
     return false;
 }
 
 // What go sends, worked out without sending it.
-std::size_t TerminalEncoder::bytesOf(Way way, int toX, int toY) const {
+std::size_t TerminalEncoder::bytesOf(Way way, int fromX, int fromY, int toX, int toY) {
     switch (way) {
     case Way::absolute:
         return 3 + (toY > 0 || toX > 0 ? digitsOf(toY + 1) : 0) +
                (toX > 0 ? 1 + digitsOf(toX + 1) : 0);
     case Way::relative:
-        return verticalBytes(y, toY) + horizontalBytes(x, toX);
+        return verticalBytes(fromY, toY) + horizontalBytes(fromX, toX);
     case Way::fromLineStart:
-        return 1 + verticalBytes(y, toY) + horizontalBytes(0, toX);
+        return 1 + verticalBytes(fromY, toY) + horizontalBytes(0, toX);
     case Way::fromNextLineStart:
         return 2 + horizontalBytes(0, toX);
     case Way::fromSecondLineStart:

@@ -15,9 +15,10 @@
 //
 // It writes into a buffer that its owner hands in and never allocates, so that a signal handler
 // may use it too; one made without a buffer only counts, to weigh one way of sending a change
-// against another. Only sequences that every terminal emulator knows are sent: cursor position
-// and relative moves, carriage return, line feed and backspace, erase to the end of the line,
-// insert and delete character, erase of the whole screen and colours.
+// against another, and works out the size of every sequence without forming it. Only sequences that
+// every terminal emulator knows are sent: cursor position and relative moves, carriage return, line
+// feed and backspace, erase to the end of the line, insert and delete character, erase of the whole
+// screen and colours.
 //
 // Attributes are console attribute words: bits 0 to 3 the foreground (blue, green, red,
 // bright), bits 4 to 7 the background in the same order; 7 is the terminal's own colours.
@@ -34,8 +35,8 @@ public:
     // Counts the bytes without keeping them.
     TerminalEncoder() = default;
     // Appends to buffer; bytes beyond capacity are dropped and the encoder says it overflowed.
-    TerminalEncoder(char* buffer, std::size_t capacity, const TerminalDescription& kind = {})
-        : buffer(buffer), capacity(capacity), terminal(kind) {}
+    TerminalEncoder(char* into, std::size_t room, const TerminalDescription& kind = {})
+        : buffer(into), capacity(room), terminal(kind) {}
 
     // The same cursor and pen, counting from nothing.
     TerminalEncoder counting() const;
@@ -65,6 +66,23 @@ public:
     void insertCells(int count);
     void deleteCells(int count);
 
+    // The colours of the pen as the terminal's colour numbers, and the bytes that put (of a glyph
+    // seen in its foreground or a blank) and eraseToEndOfLine send ahead for the attribute, from
+    // that pen; the pen becomes the one they leave.
+    // `whole` is the attribute whose colours the pen has, both of them, or noAttribute.
+    struct Pen {
+        int foreground, background, whole;
+    };
+    static constexpr int noAttribute = -1;
+    Pen pen() const { return penNow; }
+    std::size_t colourBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
+    // The bytes of the shortest move from one cell to another (from the cursor, as moveTo sends
+    // it), of a glyph, and of a shift of a line's cells.
+    std::size_t moveBytes(int fromX, int fromY, int toX, int toY) const;
+    static std::size_t glyphBytes(char32_t glyph);
+    static std::size_t shiftBytes(int count);
+    static constexpr std::size_t eraseBytes = 3;
+
     int cursorX() const { return x; }
     int cursorY() const { return y; }
     bool penIsDefault() const;
@@ -79,14 +97,24 @@ private:
     // The ways from one cell to another; moveTo sends the shortest that leads there.
     enum class Way { absolute, relative, fromLineStart, fromNextLineStart, fromSecondLineStart };
 
+    // What takeColours sends: the pen reset to the terminal's own colours, or an escape with
+    // bright intensity ended and a new foreground, a new background or both.
+    struct ColourChange {
+        bool reset = false, normalIntensity = false, foreground = false, background = false;
+        Pen after;
+    };
+
+    ColourChange colourChange(Pen from, std::uint16_t attribute, bool foregroundSeen) const;
+    static std::size_t bytesOf(const ColourChange& change);
+    Way shortestWay(int fromX, int fromY, int toX, int toY, std::size_t& bytes) const;
     void append(std::string_view text);
     void appendNumber(int value);
     void appendSequence(int count, char final);
     void takeColours(std::uint16_t attribute, bool foregroundSeen);
     int foregroundCode(unsigned nibble) const;
     int backgroundCode(unsigned nibble) const;
-    bool leads(Way way, int toY) const;
-    std::size_t bytesOf(Way way, int toX, int toY) const;
+    static bool leads(Way way, int fromX, int fromY, int toY);
+    static std::size_t bytesOf(Way way, int fromX, int fromY, int toX, int toY);
     void go(Way way, int toX, int toY);
     void horizontalMove(int from, int to);
     void verticalMove(int from, int to);
@@ -96,5 +124,5 @@ private:
     std::size_t length = 0;
     TerminalDescription terminal;
     int x = unknown, y = unknown;
-    int foreground = defaultColour, background = defaultColour;
+    Pen penNow{defaultColour, defaultColour, noAttribute};
 };

@@ -3,6 +3,8 @@
 #include "ConsoleShared.h"
 #include "TerminalEncoder.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -19,17 +21,58 @@ constexpr int fewestCellsForAShift = 4;
 // A move never takes more bytes than this, so rewriting a longer run of cells never pays.
 constexpr int longestRewrittenRun = 8;
 
+// Columns and rows count from 0, as the arrays' places do.
+constexpr std::size_t index(int place) {
+    return static_cast<std::size_t>(place);
+}
+
 // A cell has no padding, so its bytes are all of it.
 bool sameRow(const Row& a, const Row& b) {
     return std::memcmp(a.data(), b.data(), sizeof(Row)) == 0;
+}
+
+std::uint64_t wordOf(const Cell& cell) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
+// Columns of a row, one bit each.
+struct Columns {
+    std::array<std::uint64_t, 2> words{};
+};
+
+void mark(Columns& set, int x) {
+    set.words[static_cast<std::size_t>(x >> 6)] |= std::uint64_t{1} << (x & 63);
+}
+
+int count(const Columns& set) {
+    return std::popcount(set.words[0]) + std::popcount(set.words[1]);
+}
+
+// The first column from x on that the set holds; columns where there is none.
+int nextIn(const Columns& set, int x) {
+    for (; x < columns; x = (x | 63) + 1) {
+        const std::uint64_t above = set.words[static_cast<std::size_t>(x >> 6)] >> (x & 63);
+        if (above != 0)
+            return std::min(x + std::countr_zero(above), columns);
+    }
+    return columns;
 }
 
 // What the row of the terminal shows before the row is sent, cell by cell; a cell that is not
 // known is sent whatever it should show.
 struct Target {
     Row cells;
-    std::array<bool, columns> known;
+    Columns unknown;
 };
+
+Columns allColumns() {
+    Columns all;
+    for (int x = 0; x < columns; ++x)
+        mark(all, x);
+    return all;
+}
 
 int backgroundOf(std::uint16_t attribute) {
     return attribute == consoleshared::defaultAttribute ? -1 : (attribute >> 4) & 0xF;
@@ -41,18 +84,29 @@ bool isDefaultBlank(const Cell& cell) {
 
 // A blank shows only its background.
 bool looksSame(const Cell& a, const Cell& b) {
-    if (a.glyph != b.glyph)
-        return false;
-    return a.attribute == b.attribute || (consoleshared::isBlank(a.glyph) &&
-                                          backgroundOf(a.attribute) == backgroundOf(b.attribute));
+    if (wordOf(a) == wordOf(b))
+        return true;
+    return a.glyph == b.glyph && consoleshared::isBlank(a.glyph) &&
+           backgroundOf(a.attribute) == backgroundOf(b.attribute);
 }
 
-bool needs(const Row& want, const Target& target, int x) {
-    return !target.known[x] || !looksSame(want[x], target.cells[x]);
+// The cells that differ from what the terminal shows, or are not known there.
+Columns neededCells(const Row& want, const Target& target) {
+    Columns needed = target.unknown;
+    for (int x = 0; x < columns; ++x)
+        if (!looksSame(want[index(x)], target.cells[index(x)]))
+            mark(needed, x);
+    return needed;
 }
 
 void put(TerminalEncoder& out, const Cell& cell) {
     out.put(cell.glyph, cell.attribute);
+}
+
+// The bytes of a cell put from the pen, which becomes the one it leaves.
+std::size_t priceOf(const TerminalEncoder& out, TerminalEncoder::Pen& pen, const Cell& cell) {
+    return out.colourBytes(pen, cell.attribute, !consoleshared::isBlank(cell.glyph)) +
+           TerminalEncoder::glyphBytes(cell.glyph);
 }
 
 // Whether rewriting the cells from the cursor up to x costs no more than moving over them.
@@ -61,42 +115,44 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
     if (out.cursorY() != y || from == TerminalEncoder::unknown || from >= x ||
         x - from > longestRewrittenRun)
         return false;
-    TerminalEncoder moving = out.counting();
-    moving.moveTo(x, y);
-    put(moving, want[x]);
-    TerminalEncoder rewriting = out.counting();
-    for (int k = from; k <= x; ++k)
-        put(rewriting, want[k]);
-    return rewriting.size() <= moving.size();
+    TerminalEncoder::Pen moving = out.pen(), rewriting = out.pen();
+    const std::size_t move = out.moveBytes(from, y, x, y) + priceOf(out, moving, want[index(x)]);
+    std::size_t rewrite = 0;
+    for (int k = from; k <= x && rewrite <= move; ++k)
+        rewrite += priceOf(out, rewriting, want[index(k)]);
+    return rewrite <= move;
 }
 
-// The cells from..to-1 that differ, left to right.
-void sendCells(TerminalEncoder& out, int y, const Row& want, const Target& target, int from,
+// The cells from..to-1 that are needed, left to right.
+void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& needed, int from,
                int to) {
-    for (int x = from; x < to; ++x) {
-        if (!needs(want, target, x))
-            continue;
+    for (int x = nextIn(needed, from); x < to; x = nextIn(needed, x + 1)) {
         if (out.cursorY() != y || out.cursorX() != x) {
             if (rewritingPays(out, want, x, y))
                 for (int k = out.cursorX(); k < x; ++k)
-                    put(out, want[k]);
+                    put(out, want[index(k)]);
             else
                 out.moveTo(x, y);
         }
-        put(out, want[x]);
+        put(out, want[index(x)]);
     }
 }
 
 // Where the row's blank tail begins: blanks of one background up to the last column.
 int blankTail(const Row& want) {
-    int tail = columns;
-    while (tail > 0 && consoleshared::isBlank(want[tail - 1].glyph) &&
-           backgroundOf(want[tail - 1].attribute) == backgroundOf(want[columns - 1].attribute))
+    const Cell& last = want[index(columns - 1)];
+    if (!consoleshared::isBlank(last.glyph))
+        return columns;
+    int tail = columns - 1;
+    // Mostly the same blank as the last one all along.
+    while (tail > 0 &&
+           (wordOf(want[index(tail - 1)]) == wordOf(last) ||
+            (consoleshared::isBlank(want[index(tail - 1)].glyph) &&
+             backgroundOf(want[index(tail - 1)].attribute) == backgroundOf(last.attribute))))
         --tail;
     return tail;
 }
 
-// The row's differing cells, its blank tail erased where that is shorter.
 // A row's tail is erased in its background only on a terminal whose line ends with the picture
 // and that erases in the pen's background; in the terminal's own colours, anywhere.
 bool mayEraseIn(const TerminalEncoder& out, std::uint16_t attribute, Width width) {
@@ -106,23 +162,33 @@ bool mayEraseIn(const TerminalEncoder& out, std::uint16_t attribute, Width width
     return width == Width::exactlyThePicture && terminal.backColourErase;
 }
 
-void sendRowOver(TerminalEncoder& out, int y, const Row& want, const Target& target, Width width) {
-    const int tail = blankTail(want);
-    int first = tail;
-    while (first < columns && !needs(want, target, first))
-        ++first;
-    const std::uint16_t tailAttribute = want[columns - 1].attribute;
+// The bytes of erasing the row from column x on in the attribute's background.
+std::size_t erasingPrice(const TerminalEncoder& out, int x, int y, std::uint16_t attribute) {
+    TerminalEncoder::Pen pen = out.pen();
+    return out.moveBytes(out.cursorX(), out.cursorY(), x, y) +
+           out.colourBytes(pen, attribute, false) + TerminalEncoder::eraseBytes;
+}
+
+// A row to be sent: its cells and where its blank tail begins.
+struct Wanted {
+    const Row& cells;
+    int tail;
+};
+
+// The row's needed cells, its blank tail erased where that is shorter.
+void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Columns& needed,
+                 Width width) {
+    const Row& want = wanted.cells;
+    const int first = nextIn(needed, wanted.tail);
+    const std::uint16_t tailAttribute = want[index(columns - 1)].attribute;
     const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
-    sendCells(out, y, want, target, 0, mayErase ? first : columns);
+    sendCells(out, y, want, needed, 0, mayErase ? first : columns);
     if (!mayErase)
         return;
-    TerminalEncoder erasing = out.counting();
-    erasing.moveTo(first, y);
-    erasing.eraseToEndOfLine(tailAttribute);
     TerminalEncoder writing = out.counting();
-    sendCells(writing, y, want, target, first, columns);
-    if (writing.size() < erasing.size()) {
-        sendCells(out, y, want, target, first, columns);
+    sendCells(writing, y, want, needed, first, columns);
+    if (writing.size() < erasingPrice(out, first, y, tailAttribute)) {
+        sendCells(out, y, want, needed, first, columns);
     } else {
         out.moveTo(first, y);
         out.eraseToEndOfLine(tailAttribute);
@@ -139,44 +205,55 @@ struct Shift {
 
 Target shifted(const Row& shown, const Shift& shift) {
     Target target{shown, {}};
-    target.known.fill(true);
     const int n = shift.count > 0 ? shift.count : -shift.count;
     for (int x = shift.at; x < columns; ++x) {
         const int from = shift.count > 0 ? x - n : x + n;
         const bool comesIn = shift.count > 0 ? from < shift.at : from >= columns;
-        target.known[x] = !comesIn;
-        if (!comesIn)
-            target.cells[x] = shown[from];
+        if (comesIn)
+            mark(target.unknown, x);
+        else
+            target.cells[index(x)] = shown[index(from)];
     }
     return target;
 }
 
+// The cells that differ once the shown cells moved by n columns (n > 0 right, < 0 left) from
+// column at; counting stops at the fewest found so far.
+int changedAfter(const Row& want, const Row& shown, int at, int n, int fewest) {
+    int changed = n > 0 ? n : -n;
+    const int start = n > 0 ? at + n : at, end = n > 0 ? columns : columns + n;
+    for (int x = start; x < end && changed < fewest; ++x)
+        changed += looksSame(want[index(x)], shown[index(x - n)]) ? 0 : 1;
+    return changed;
+}
+
+// An insert pushes cells past the last column: beyond the picture, unless the line ends with it,
+// only blanks of the terminal's own colours may go.
+bool mayPushOut(const Row& shown, int n, Width width) {
+    for (int x = columns - n; x < columns && width != Width::exactlyThePicture; ++x)
+        if (!isDefaultBlank(shown[index(x)]))
+            return false;
+    return true;
+}
+
 // The shift of the row's cells from its first changed column after which the fewest cells
-// differ; only shifts that bring a cell into place there are weighed. An insert pushes cells past
-// the last column, and a delete brings in blanks of the pen's colour at the end of the terminal's
-// line: beyond the picture, unless the line ends with it, only blanks of the terminal's own
-// colours may be pushed out, and nothing may be brought in.
+// differ; only shifts that bring a cell into place there are weighed. A delete brings in blanks
+// of the pen's colour at the end of the terminal's line, so it is sent only where the line ends
+// with the picture.
 Shift bestShift(const Row& want, const Row& shown, int at, Width width,
                 const TerminalDescription& terminal) {
     Shift best;
     const int widestInsert = terminal.widestInsert(widestShift);
     const int widestDelete = terminal.widestDelete(widestShift);
     for (int n = 1; n <= widestShift && at + n < columns; ++n) {
-        if (n <= widestInsert && looksSame(want[at + n], shown[at])) {
-            bool pushedOutUnseen = true;
-            for (int x = columns - n; x < columns && width != Width::exactlyThePicture; ++x)
-                pushedOutUnseen = pushedOutUnseen && isDefaultBlank(shown[x]);
-            int changed = n;
-            for (int x = at + n; x < columns && changed < best.changed; ++x)
-                changed += looksSame(want[x], shown[x - n]) ? 0 : 1;
-            if (pushedOutUnseen && changed < best.changed)
+        if (n <= widestInsert && looksSame(want[index(at + n)], shown[index(at)])) {
+            const int changed = changedAfter(want, shown, at, n, best.changed);
+            if (changed < best.changed && mayPushOut(shown, n, width))
                 best = {at, n, changed};
         }
         if (n <= widestDelete && width == Width::exactlyThePicture &&
-            looksSame(want[at], shown[at + n])) {
-            int changed = n;
-            for (int x = at; x + n < columns && changed < best.changed; ++x)
-                changed += looksSame(want[x], shown[x + n]) ? 0 : 1;
+            looksSame(want[index(at)], shown[index(at + n)])) {
+            const int changed = changedAfter(want, shown, at, -n, best.changed);
             if (changed < best.changed)
                 best = {at, -n, changed};
         }
@@ -184,43 +261,38 @@ Shift bestShift(const Row& want, const Row& shown, int at, Width width,
     return best;
 }
 
+void shiftAndSend(TerminalEncoder& out, int y, const Wanted& want, const Columns& afterShift,
+                  const Shift& shift, Width width) {
+    out.moveTo(shift.at, y);
+    if (shift.count > 0)
+        out.insertCells(shift.count);
+    else
+        out.deleteCells(-shift.count);
+    sendRowOver(out, y, want, afterShift, width);
+}
+
+// A row of a terminal's picture that differs from the wanted one or is not known there.
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
-    if (known && sameRow(want, shown))
-        return;
-    Target plain{shown, {}};
-    plain.known.fill(known);
-    int changed = 0, first = columns;
-    for (int x = 0; x < columns; ++x) {
-        if (needs(want, plain, x)) {
-            ++changed;
-            first = first < x ? first : x;
-        }
-    }
+    const Wanted wanted{want, blankTail(want)};
+    const Columns plain = neededCells(want, Target{shown, known ? Columns{} : allColumns()});
+    const int changed = count(plain);
     const Shift shift = known && changed >= fewestCellsForAShift
-                            ? bestShift(want, shown, first, width, out.description())
+                            ? bestShift(want, shown, nextIn(plain, 0), width, out.description())
                             : Shift{};
     if (shift.changed >= changed) {
-        sendRowOver(out, y, want, plain, width);
+        sendRowOver(out, y, wanted, plain, width);
         return;
     }
-    const Target afterShift = shifted(shown, shift);
-    auto shiftAndSend = [&](TerminalEncoder& to) {
-        to.moveTo(shift.at, y);
-        if (shift.count > 0)
-            to.insertCells(shift.count);
-        else
-            to.deleteCells(-shift.count);
-        sendRowOver(to, y, want, afterShift, width);
-    };
+    const Columns afterShift = neededCells(want, shifted(shown, shift));
     TerminalEncoder unshifted = out.counting();
-    sendRowOver(unshifted, y, want, plain, width);
+    sendRowOver(unshifted, y, wanted, plain, width);
     TerminalEncoder shifting = out.counting();
-    shiftAndSend(shifting);
+    shiftAndSend(shifting, y, wanted, afterShift, shift, width);
     if (shifting.size() < unshifted.size())
-        shiftAndSend(out);
+        shiftAndSend(out, y, wanted, afterShift, shift, width);
     else
-        sendRowOver(out, y, want, plain, width);
+        sendRowOver(out, y, wanted, plain, width);
 }
 
 } // namespace
@@ -242,15 +314,24 @@ void TerminalPicture::forget() {
 
 void TerminalPicture::forgetRows(int first, int last) {
     for (int y = first < 0 ? 0 : first; y <= last && y < rows; ++y)
-        rowKnown[y] = false;
+        rowKnown[index(y)] = false;
     cursorKnown = false;
 }
 
-bool TerminalPicture::isShownBy(const TerminalPicture& shown) const {
+TerminalPicture::Rows TerminalPicture::rowsDifferingFrom(const TerminalPicture& shown) const {
+    Rows differing = 0;
     for (int y = 0; y < rows; ++y)
-        if (!shown.rowKnown[y] || !sameRow(cells[y], shown.cells[y]))
-            return false;
-    return shown.cursorKnown && shown.penKnown && cursorX == shown.cursorX &&
+        if (!shown.rowKnown[index(y)] || !sameRow(cells[index(y)], shown.cells[index(y)]))
+            differing |= Rows{1} << y;
+    return differing;
+}
+
+bool TerminalPicture::isShownBy(const TerminalPicture& shown) const {
+    return isShownBy(shown, rowsDifferingFrom(shown));
+}
+
+bool TerminalPicture::isShownBy(const TerminalPicture& shown, Rows differing) const {
+    return differing == 0 && shown.cursorKnown && shown.penKnown && cursorX == shown.cursorX &&
            cursorY == shown.cursorY && echoAttribute == shown.echoAttribute;
 }
 
@@ -262,6 +343,11 @@ std::string TerminalPicture::changesFrom(const TerminalPicture& shown, Width wid
 
 std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width width, char* buffer,
                                          std::size_t capacity) const {
+    return changesInto(shown, width, rowsDifferingFrom(shown), buffer, capacity);
+}
+
+std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width width, Rows differing,
+                                         char* buffer, std::size_t capacity) const {
     TerminalEncoder out(buffer, capacity, description);
     if (shown.cursorKnown)
         out.assumeCursor(shown.cursorX, shown.cursorY);
@@ -270,7 +356,9 @@ std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width wid
     else
         out.assumeUnknownPen();
     for (int y = 0; y < rows; ++y)
-        sendRow(out, y, cells[y], shown.cells[y], shown.rowKnown[y], width);
+        if (holds(differing, y))
+            sendRow(out, y, cells[index(y)], shown.cells[index(y)], shown.rowKnown[index(y)],
+                    width);
     finish(out);
     return out.bytes().size();
 }
@@ -284,10 +372,9 @@ std::string TerminalPicture::paint(Width width) const {
 std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
-    Target cleared{};
-    cleared.known.fill(true);
     for (int y = 0; y < rows; ++y)
-        sendRowOver(out, y, cells[y], cleared, width);
+        sendRowOver(out, y, {cells[index(y)], blankTail(cells[index(y)])},
+                    neededCells(cells[index(y)], Target{}), width);
     finish(out);
     return out.bytes().size();
 }
@@ -300,11 +387,14 @@ void TerminalPicture::finish(TerminalEncoder& out) const {
 }
 
 void TerminalPicture::catchUpWith(const TerminalPicture& sent) {
-    for (std::size_t y = 0; y < rows; ++y) {
-        if (!sameRow(cells[y], sent.cells[y]))
-            cells[y] = sent.cells[y];
-        rowKnown[y] = sent.rowKnown[y];
-    }
+    catchUpWith(sent, sent.rowsDifferingFrom(*this));
+}
+
+void TerminalPicture::catchUpWith(const TerminalPicture& sent, Rows differing) {
+    for (int y = 0; y < rows; ++y)
+        if (holds(differing, y))
+            cells[index(y)] = sent.cells[index(y)];
+    rowKnown = sent.rowKnown;
     cursorX = sent.cursorX;
     cursorY = sent.cursorY;
     echoAttribute = sent.echoAttribute;

@@ -47,7 +47,9 @@ public:
         if (x >= 0 && x < columns && y >= 0 && y < rows)
             cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {glyph, attribute};
     }
-    const Cell& cell(int x, int y) const { return cells[y][x]; }
+    const Cell& cell(int x, int y) const {
+        return cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    }
     // Row y's cells, to be written in place; the caller keeps to the picture's rows.
     std::span<Cell, columns> row(int y) { return cells[static_cast<std::size_t>(y)]; }
 
@@ -64,13 +66,23 @@ public:
     void forgetRows(int first, int last);
     void forgetCursor() { cursorKnown = false; }
 
+    // Rows of the picture, bit y for row y.
+    using Rows = std::uint32_t;
+    // The rows that a terminal showing `shown` does not show as this picture: those that differ
+    // and those not known there. Worked out once, it serves the question whether anything is to
+    // be sent, the change and the catching up of `shown` after it.
+    Rows rowsDifferingFrom(const TerminalPicture& shown) const;
+
     // Whether a terminal showing `shown`, all of it known, already shows this picture, with the
     // cursor where it is to be and the pen in the echo's colours.
     bool isShownBy(const TerminalPicture& shown) const;
+    bool isShownBy(const TerminalPicture& shown, Rows differing) const;
 
     // The bytes that turn a terminal showing `shown` into this picture; none when it already does.
     std::string changesFrom(const TerminalPicture& shown, Width width) const;
     std::size_t changesInto(const TerminalPicture& shown, Width width, char* buffer,
+                            std::size_t capacity) const;
+    std::size_t changesInto(const TerminalPicture& shown, Width width, Rows differing, char* buffer,
                             std::size_t capacity) const;
 
     // The terminal cleared, then this picture painted on it. paintInto neither allocates nor
@@ -82,11 +94,13 @@ public:
     // This picture of what the terminal shows becomes `sent`, once the changes into it (or all of
     // it) were sent: only the rows that differ are copied.
     void catchUpWith(const TerminalPicture& sent);
+    void catchUpWith(const TerminalPicture& sent, Rows differing);
 
 private:
     using Row = std::array<Cell, columns>;
 
     void finish(TerminalEncoder& out) const;
+    static bool holds(Rows set, int y) { return (set >> y & 1u) != 0; }
 
     std::array<Row, rows> cells{};
     int cursorX = nowhere, cursorY = nowhere;
