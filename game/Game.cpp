@@ -1,14 +1,16 @@
 #include "game/Game.h"
 
+#include "screen/Attributes.h"
 #include "screen/CardDrawing.h"
+#include "screen/TableSize.h"
 
 #include <utility>
 
 namespace {
 
-constexpr int messageRow = 23;
-constexpr std::uint16_t tableAttribute = 240; // black on bright white
-constexpr std::uint16_t textAttribute = 0;    // shown in the table's own colours
+constexpr int messageRow = table::shownRows - 1; // the last row shown
+constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
+constexpr std::uint16_t textAttribute = attributes::none; // shown in the table's own colours
 constexpr int shufflePasses = 5;
 constexpr int openingHand = 7;
 constexpr int cardsInBook = 4;
@@ -233,7 +235,7 @@ void Game::tellTable() {
 
 // Shorter than the message it may follow, so it gets a line of its own.
 void Game::showDeckEmpty() {
-    screen_->putText(std::string(Screen::columns, ' '), 0, messageRow, textAttribute);
+    screen_->putText(std::string(table::columns, ' '), 0, messageRow, textAttribute);
     show("The deck is empty...");
 }
 

@@ -2,16 +2,16 @@
 
 #include "ConsoleShared.h"
 #include "Utf8.h"
+#include "screen/Attributes.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr std::uint16_t defaultAttribute = consoleshared::defaultAttribute;
-
 // Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
 int ansiColour(unsigned nibble) {
-    return ((nibble & 4u) ? 1 : 0) | ((nibble & 2u) ? 2 : 0) | ((nibble & 1u) ? 4 : 0);
+    return ((nibble & attributes::red) ? 1 : 0) | ((nibble & attributes::green) ? 2 : 0) |
+           ((nibble & attributes::blue) ? 4 : 0);
 }
 
 constexpr int firstBrightForeground = 90;
@@ -47,12 +47,12 @@ std::size_t verticalBytes(int from, int to) {
 
 // Without bright colours of its own, a terminal shows the table in the normal ones.
 int TerminalEncoder::foregroundCode(unsigned nibble) const {
-    const bool bright = (nibble & 8u) != 0 && terminal.hasBrightColours();
+    const bool bright = (nibble & attributes::bright) != 0 && terminal.hasBrightColours();
     return (bright ? firstBrightForeground : 30) + ansiColour(nibble);
 }
 
 int TerminalEncoder::backgroundCode(unsigned nibble) const {
-    const bool bright = (nibble & 8u) != 0 && terminal.hasBrightColours();
+    const bool bright = (nibble & attributes::bright) != 0 && terminal.hasBrightColours();
     return (bright ? 100 : 40) + ansiColour(nibble);
 }
 
@@ -73,12 +73,12 @@ void TerminalEncoder::assumeCursor(int atX, int atY) {
 }
 
 void TerminalEncoder::assumePen(std::uint16_t attribute) {
-    if (attribute == defaultAttribute || !terminal.sendsColour()) {
+    if (attribute == attributes::terminalDefault || !terminal.sendsColour()) {
         foreground = background = defaultColour;
         return;
     }
-    foreground = foregroundCode(attribute & 0xFu);
-    background = backgroundCode((attribute >> 4) & 0xFu);
+    foreground = foregroundCode(attributes::foregroundOf(attribute));
+    background = backgroundCode(attributes::backgroundOf(attribute));
 }
 
 void TerminalEncoder::assumeUnknownPen() {
@@ -188,15 +188,15 @@ void TerminalEncoder::appendSequence(int count, char final) {
 // normal colour, so the intensity is put back to normal before one.
 void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
     if (!terminal.sendsColour())
-        attribute = defaultAttribute;
-    if (attribute == defaultAttribute) {
+        attribute = attributes::terminalDefault;
+    if (attribute == attributes::terminalDefault) {
         if (!penIsDefault())
             append("\x1b[0m");
         foreground = background = defaultColour;
         return;
     }
-    const int wantedForeground = foregroundCode(attribute & 0xFu);
-    const int wantedBackground = backgroundCode((attribute >> 4) & 0xFu);
+    const int wantedForeground = foregroundCode(attributes::foregroundOf(attribute));
+    const int wantedBackground = backgroundCode(attributes::backgroundOf(attribute));
     const bool newForeground = foregroundSeen && wantedForeground != foreground;
     const bool newBackground = wantedBackground != background;
     if (!newForeground && !newBackground)

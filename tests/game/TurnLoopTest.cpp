@@ -4,6 +4,7 @@
 // Where the computer moves, its hand holds one rank only, so its request is forced.
 
 #include "game/Game.h"
+#include "screen/Attributes.h"
 #include "tests/support/ScriptedConsole.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint16_t tableAttribute = 240;
+constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
 constexpr const char* suitLetters = "SCHD";
 
 std::string ask(const std::string& word) {

@@ -2,6 +2,7 @@
 // not text, blank lines, pastes, keys pasted at a key wait, and words from a pipe that ends. The
 // game must not crash, hang or paint outside its table, and it must play on by its rules.
 
+#include "screen/TableSize.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -20,7 +21,7 @@ using Milliseconds = PtyTerminal::Milliseconds;
 // A megabyte to take in, or a repaint of the whole table (some 3 KB to the terminal) for every
 // word that names no card; a build under the sanitizers takes about a millisecond a repaint.
 constexpr Milliseconds bulkInputBound{underSanitizer ? 30000 : 10000};
-constexpr int lastRow = 24;
+constexpr int lastRow = table::rows - 1;
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
@@ -237,7 +238,7 @@ TEST(WordsFromAPipe, PlayAsTypedWords) {
     expectExitedNormally(terminal);
     expectTableLabels(terminal);
     EXPECT_EQ(handRanks(terminal).size(), 7u) << terminal.screenText();
-    EXPECT_EQ(terminal.text(0, messageRow, 80), "Tie game!" + std::string(71, ' '))
+    EXPECT_EQ(terminal.text(0, messageRow, table::columns), "Tie game!" + std::string(71, ' '))
         << terminal.screenText();
     expectTerminalGivenBack(terminal);
 }

@@ -3,6 +3,7 @@
 // screen, and keys typed on the terminal while the words come from elsewhere. What is played is
 // what the screen showed.
 
+#include "screen/TableSize.h"
 #include "tests/robustness/ShellJob.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int tableColumns = 80, tableRows = 25;
+constexpr int tableColumns = table::columns, tableRows = table::rows;
 
 bool showsNoTable(const PtyTerminal& terminal) {
     return terminal.screenText().find("Hand") == std::string::npos;

@@ -2,6 +2,7 @@
 // the start: the table comes back whole, a short notice stands in its place while it cannot fit,
 // and the game goes on as if nothing had happened.
 
+#include "screen/TableSize.h"
 #include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -15,7 +16,7 @@ namespace {
 
 using Milliseconds = PtyTerminal::Milliseconds;
 
-constexpr int tableColumns = 80, tableRows = 25;
+constexpr int tableColumns = table::columns, tableRows = table::rows;
 
 PtyTerminal::Options gameOf(int columns, int rows) {
     PtyTerminal::Options options = game();

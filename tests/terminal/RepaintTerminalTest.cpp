@@ -5,6 +5,7 @@
 // terminal) or a suspension took the terminal away, the program has sent those cells again. And
 // what the game shows is checked on its own: no card or message leaves a stale cell behind.
 
+#include "screen/TableSize.h"
 #include "tests/terminal/TerminalPrograms.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int columns = 80, rows = 25;
+constexpr int columns = table::columns, rows = table::rows;
 
 int colourNumber(const PtyTerminal::Colour& colour) {
     return colour.isDefault ? -1 : colour.index;
