@@ -29,13 +29,13 @@ Game::Side opponent(Game::Side side) {
 
 } // namespace
 
-Game::Game(bool quitCommand, Opponent::Strategy strategy)
-    : Game(quitCommand, std::make_unique<Screen>(), strategy) {}
+Game::Game(bool withQuitCommand, Opponent::Strategy strategy)
+    : Game(withQuitCommand, std::make_unique<Screen>(), strategy) {}
 
-Game::Game(bool quitCommand, std::unique_ptr<Screen> screen, Opponent::Strategy strategy)
+Game::Game(bool withQuitCommand, std::unique_ptr<Screen> screen, Opponent::Strategy strategy)
     : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
       deck_(std::make_unique<CardPile>(CardPile::capacity, true)), screen_(std::move(screen)),
-      opponent_(std::make_unique<Opponent>(strategy)), quitCommand(quitCommand) {}
+      opponent_(std::make_unique<Opponent>(strategy)), quitCommand(withQuitCommand) {}
 
 Game::~Game() {
     // Taken down in the order the table was built.

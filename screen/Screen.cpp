@@ -16,7 +16,7 @@ constexpr std::uint16_t interiorAttribute = attributes::terminalDefault;
 
 Screen::Screen() : Screen(Console::standardOutput()) {}
 
-Screen::Screen(Console& console) : console(&console) {
+Screen::Screen(Console& shownOn) : console(&shownOn) {
     clear();
 }
 

@@ -56,7 +56,9 @@ public:
 
 private:
     // The grid is stored row by row, so that the shown rows go to the console in one piece.
-    static int index(int x, int y) { return table::columns * y + x; }
+    static std::size_t index(int x, int y) {
+        return static_cast<std::size_t>(table::columns * y + x);
+    }
 
     std::array<ScreenCell, table::columns * table::rows> cells;
     Console* console;

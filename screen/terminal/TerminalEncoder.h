@@ -35,8 +35,8 @@ public:
     // Counts the bytes without keeping them.
     TerminalEncoder() = default;
     // Appends to buffer; bytes beyond capacity are dropped and the encoder says it overflowed.
-    TerminalEncoder(char* buffer, std::size_t capacity, const TerminalDescription& kind = {})
-        : buffer(buffer), capacity(capacity), terminal(kind) {}
+    TerminalEncoder(char* into, std::size_t room, const TerminalDescription& kind = {})
+        : buffer(into), capacity(room), terminal(kind) {}
 
     // The same cursor and pen, counting from nothing.
     TerminalEncoder counting() const;

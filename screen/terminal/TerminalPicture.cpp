@@ -49,7 +49,8 @@ bool looksSame(const Cell& a, const Cell& b) {
 }
 
 bool needs(const Row& want, const Target& target, int x) {
-    return !target.known[x] || !looksSame(want[x], target.cells[x]);
+    return !target.known[static_cast<std::size_t>(x)] ||
+           !looksSame(want[static_cast<std::size_t>(x)], target.cells[static_cast<std::size_t>(x)]);
 }
 
 void put(TerminalEncoder& out, const Cell& cell) {
@@ -64,10 +65,10 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
         return false;
     TerminalEncoder moving = out.counting();
     moving.moveTo(x, y);
-    put(moving, want[x]);
+    put(moving, want[static_cast<std::size_t>(x)]);
     TerminalEncoder rewriting = out.counting();
     for (int k = from; k <= x; ++k)
-        put(rewriting, want[k]);
+        put(rewriting, want[static_cast<std::size_t>(k)]);
     return rewriting.size() <= moving.size();
 }
 
@@ -80,19 +81,20 @@ void sendCells(TerminalEncoder& out, int y, const Row& want, const Target& targe
         if (out.cursorY() != y || out.cursorX() != x) {
             if (rewritingPays(out, want, x, y))
                 for (int k = out.cursorX(); k < x; ++k)
-                    put(out, want[k]);
+                    put(out, want[static_cast<std::size_t>(k)]);
             else
                 out.moveTo(x, y);
         }
-        put(out, want[x]);
+        put(out, want[static_cast<std::size_t>(x)]);
     }
 }
 
 // Where the row's blank tail begins: blanks of one background up to the last column.
 int blankTail(const Row& want) {
     int tail = columns;
-    while (tail > 0 && consoleshared::isBlank(want[tail - 1].glyph) &&
-           backgroundOf(want[tail - 1].attribute) == backgroundOf(want[columns - 1].attribute))
+    while (tail > 0 && consoleshared::isBlank(want[static_cast<std::size_t>(tail - 1)].glyph) &&
+           backgroundOf(want[static_cast<std::size_t>(tail - 1)].attribute) ==
+               backgroundOf(want[std::size_t{columns - 1}].attribute))
         --tail;
     return tail;
 }
@@ -112,7 +114,7 @@ void sendRowOver(TerminalEncoder& out, int y, const Row& want, const Target& tar
     int first = tail;
     while (first < columns && !needs(want, target, first))
         ++first;
-    const std::uint16_t tailAttribute = want[columns - 1].attribute;
+    const std::uint16_t tailAttribute = want[std::size_t{columns - 1}].attribute;
     const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
     sendCells(out, y, want, target, 0, mayErase ? first : columns);
     if (!mayErase)
@@ -145,9 +147,9 @@ Target shifted(const Row& shown, const Shift& shift) {
     for (int x = shift.at; x < columns; ++x) {
         const int from = shift.count > 0 ? x - n : x + n;
         const bool comesIn = shift.count > 0 ? from < shift.at : from >= columns;
-        target.known[x] = !comesIn;
+        target.known[static_cast<std::size_t>(x)] = !comesIn;
         if (!comesIn)
-            target.cells[x] = shown[from];
+            target.cells[static_cast<std::size_t>(x)] = shown[static_cast<std::size_t>(from)];
     }
     return target;
 }
@@ -163,21 +165,30 @@ Shift bestShift(const Row& want, const Row& shown, int at, Width width,
     const int widestInsert = terminal.widestInsert(widestShift);
     const int widestDelete = terminal.widestDelete(widestShift);
     for (int n = 1; n <= widestShift && at + n < columns; ++n) {
-        if (n <= widestInsert && looksSame(want[at + n], shown[at])) {
+        if (n <= widestInsert && looksSame(want[static_cast<std::size_t>(at + n)],
+                                           shown[static_cast<std::size_t>(at)])) {
             bool pushedOutUnseen = true;
             for (int x = columns - n; x < columns && width != Width::exactlyThePicture; ++x)
-                pushedOutUnseen = pushedOutUnseen && isDefaultBlank(shown[x]);
+                pushedOutUnseen =
+                    pushedOutUnseen && isDefaultBlank(shown[static_cast<std::size_t>(x)]);
             int changed = n;
             for (int x = at + n; x < columns && changed < best.changed; ++x)
-                changed += looksSame(want[x], shown[x - n]) ? 0 : 1;
+                changed += looksSame(want[static_cast<std::size_t>(x)],
+                                     shown[static_cast<std::size_t>(x - n)])
+                               ? 0
+                               : 1;
             if (pushedOutUnseen && changed < best.changed)
                 best = {at, n, changed};
         }
         if (n <= widestDelete && width == Width::exactlyThePicture &&
-            looksSame(want[at], shown[at + n])) {
+            looksSame(want[static_cast<std::size_t>(at)],
+                      shown[static_cast<std::size_t>(at + n)])) {
             int changed = n;
             for (int x = at; x + n < columns && changed < best.changed; ++x)
-                changed += looksSame(want[x], shown[x + n]) ? 0 : 1;
+                changed += looksSame(want[static_cast<std::size_t>(x)],
+                                     shown[static_cast<std::size_t>(x + n)])
+                               ? 0
+                               : 1;
             if (changed < best.changed)
                 best = {at, -n, changed};
         }
@@ -243,13 +254,14 @@ void TerminalPicture::forget() {
 
 void TerminalPicture::forgetRows(int first, int last) {
     for (int y = first < 0 ? 0 : first; y <= last && y < rows; ++y)
-        rowKnown[y] = false;
+        rowKnown[static_cast<std::size_t>(y)] = false;
     cursorKnown = false;
 }
 
 bool TerminalPicture::isShownBy(const TerminalPicture& shown) const {
     for (int y = 0; y < rows; ++y)
-        if (!shown.rowKnown[y] || !sameRow(cells[y], shown.cells[y]))
+        if (!shown.rowKnown[static_cast<std::size_t>(y)] ||
+            !sameRow(cells[static_cast<std::size_t>(y)], shown.cells[static_cast<std::size_t>(y)]))
             return false;
     return shown.cursorKnown && shown.penKnown && cursorX == shown.cursorX &&
            cursorY == shown.cursorY && echoAttribute == shown.echoAttribute;
@@ -271,7 +283,9 @@ std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width wid
     else
         out.assumeUnknownPen();
     for (int y = 0; y < rows; ++y)
-        sendRow(out, y, cells[y], shown.cells[y], shown.rowKnown[y], width);
+        sendRow(out, y, cells[static_cast<std::size_t>(y)],
+                shown.cells[static_cast<std::size_t>(y)],
+                shown.rowKnown[static_cast<std::size_t>(y)], width);
     finish(out);
     return out.bytes().size();
 }
@@ -288,7 +302,7 @@ std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t ca
     Target cleared{};
     cleared.known.fill(true);
     for (int y = 0; y < rows; ++y)
-        sendRowOver(out, y, cells[y], cleared, width);
+        sendRowOver(out, y, cells[static_cast<std::size_t>(y)], cleared, width);
     finish(out);
     return out.bytes().size();
 }

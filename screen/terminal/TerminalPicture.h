@@ -49,7 +49,9 @@ public:
         if (x >= 0 && x < columns && y >= 0 && y < rows)
             cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {glyph, attribute};
     }
-    const Cell& cell(int x, int y) const { return cells[y][x]; }
+    const Cell& cell(int x, int y) const {
+        return cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    }
     // Row y's cells, to be written in place; the caller keeps to the picture's rows.
     std::span<Cell, columns> row(int y) { return cells[static_cast<std::size_t>(y)]; }
 

@@ -401,7 +401,7 @@ TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoop, ::testing::ValuesIn(scenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class TurnLoopLines : public TurnLoop {};
 
@@ -418,7 +418,7 @@ TEST_P(TurnLoopLines, SaysTheTableTheMessagesTheQuestionAndTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoopLines, ::testing::ValuesIn(toldScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The result covers 30 columns of row 23 whatever was there, and ends the game without a key wait.
 TEST(ResultLine, FillsThirtyColumnsAndWaitsForNoKey) {

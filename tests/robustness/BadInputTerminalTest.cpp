@@ -130,7 +130,8 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     }
     EXPECT_EQ(tablePicture(terminal), picture);
     if (c.throughPipe) {
-        EXPECT_EQ(terminal.rowText(lastRow), std::string(terminal.columns(), ' '))
+        EXPECT_EQ(terminal.rowText(lastRow),
+                  std::string(static_cast<std::size_t>(terminal.columns()), ' '))
             << terminal.screenText();
     }
 
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EmptyLines", emptyLines, false, false, promptly},
         BadInput{"WhiteSpaceOnly", whiteSpace, false, false, promptly},
         BadInput{"ManyLinesPasted", manyLines, false, true, bulkInputBound}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct KeyBurst {
     const char* name;
@@ -195,7 +196,7 @@ std::string mixedKeys() {
                                 "\r", "\x1bOP", "q", "\x1b[15~", "\t", "\x7f"};
     std::string out;
     for (int i = 0; i < keysInBurst; ++i)
-        out += keys[i % (sizeof keys / sizeof keys[0])];
+        out += keys[static_cast<std::size_t>(i) % (sizeof keys / sizeof keys[0])];
     return out;
 }
 
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Bursts, KeysPastedAtAKeyWait,
                          ::testing::Values(KeyBurst{"OneLetterHeldDown", heldLetter},
                                            KeyBurst{"CursorKeys", cursorKeys},
                                            KeyBurst{"MixedKeys", mixedKeys}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Standard input from a pipe plays as typing does: the quit word at once gives the opening
 // table's result.
@@ -345,8 +346,8 @@ TEST_P(NonBlockingInput, WaitsForWordsAndKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NonBlockingInput, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return std::string(info.param ? "WordsFromAPipe" : "TypedWords");
+                         [](const auto& testCase) {
+                             return std::string(testCase.param ? "WordsFromAPipe" : "TypedWords");
                          });
 
 } // namespace

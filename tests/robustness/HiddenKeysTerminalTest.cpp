@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Repaints, HiddenAnswer,
                          ::testing::Values(HidingCase{"NarrowedAndWidened", narrowAndWiden},
                                            HidingCase{"Widened", widen},
                                            HidingCase{"SuspendedAndContinued", suspendAndContinue}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Words from a pipe, and keys typed on the terminal meanwhile, lines of them, whose echo went
 // over the question and scrolled the table: the next picture shows the table whole again, and

@@ -207,7 +207,7 @@ TEST_P(GameOnTerminal, ClosingAPipedInputEndsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, GameOnTerminal, ::testing::Values(askcards, noquit),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct QuitCase {
     const char* name;
@@ -249,6 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Words, QuitWord,
                                            QuitCase{"UpperXQuits", askcards, "X", true},
                                            QuitCase{"LowerXAsksAgain", noquit, "x", false},
                                            QuitCase{"UpperXAsksAgain", noquit, "X", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -138,7 +138,9 @@ TEST_P(DemoOnTerminal, ShowsTheFlushedScreenAsItsCellsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DemoOnTerminal, ::testing::Values(table::columns, 120),
-                         [](const auto& info) { return std::to_string(info.param) + "Columns"; });
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param) + "Columns";
+                         });
 
 // The program's writes to standard output are recorded by a preloaded library, so the test sees
 // the calls themselves, not how the terminal happened to pass the bytes on.
@@ -211,6 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyPress,
                                            Key{"ShiftArrowRight", "\x1b[1;2C"},
                                            Key{"TwoByteUtf8", "é"}, Key{"ThreeByteUtf8", "€"},
                                            Key{"FourByteUtf8", "\xF0\x9F\x82\xA1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

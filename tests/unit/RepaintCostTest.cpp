@@ -88,7 +88,7 @@ TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
 INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
                          ::testing::Values(DealCase{"Shuffled", dealtByTheClock},
                                            DealCase{"RedFacesForThePerson", redFacesForThePerson}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 // The rows 0 to 23 of the screen written to the console a cell at a time, as the console's
 // one-character write takes them.

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"BrightGreenOnMagenta", {{0x5A, 'X'}}, "\x1b[92;45mX"},
         ColourCase{"BlueOnYellow", {{0x61, 'X'}}, "\x1b[34;43mX"},
         ColourCase{"CyanOnBrightRed", {{0xC3, 'X'}}, "\x1b[36;101mX"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TerminalEncoder, CodePage437CharactersGoOutAsUtf8) {
     const std::vector<std::uint8_t> codes{3,   4,   5,   6,   218, 191, 192,
@@ -101,8 +101,10 @@ TEST(TerminalEncoder, NoCharacterReachesTheTerminalAsAControlCode) {
         e.encoder.put(codePage437Glyph(static_cast<std::uint8_t>(code)), plain);
         const std::string sent = e.sent();
         ASSERT_FALSE(sent.empty()) << "code " << code;
-        for (unsigned char byte : sent)
+        for (const char c : sent) {
+            const auto byte = static_cast<unsigned char>(c);
             ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "code " << code << ", byte " << int(byte);
+        }
     }
 }
 
@@ -158,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PastTheEndStaysPut", pastTheEnd, 3, pastTheEnd, 3, ""},
         MoveCase{"ToPastTheEndIsTheLastColumn", 10, 3, pastTheEnd, 3, "\x1b[69C"},
         MoveCase{"UpFromTheLastRow", 0, 24, 0, 23, "\x1b[A"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TerminalEncoder, GlyphsMoveTheCursorOnAndTheLastColumnLeavesItPastTheEnd) {
     Encoding e;

@@ -93,8 +93,10 @@ TEST(TerminalOutput, NoCharacterReachesTheTerminalAsAControlCode) {
     // The colour escapes go; every byte left is a glyph's.
     for (std::size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b["))
         sent.erase(at, sent.find('m', at) - at + 1);
-    for (unsigned char byte : sent)
+    for (const char c : sent) {
+        const auto byte = static_cast<unsigned char>(c);
         ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "byte " << int(byte);
+    }
 }
 
 TEST(TerminalOutput, AfterColumnSeventyNineTheNextCharacterStartsTheNextRow) {

@@ -207,7 +207,7 @@ TEST_P(PictureChange, LeavesTheTerminalShowingTheNewPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PictureChange, ::testing::ValuesIn(changes),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TerminalPicture, CardsAreShiftedInPlaceOnlyWhereNothingShowsBeyondThePicture) {
     TerminalPicture before, gained, lost;

@@ -241,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                  up(0, VK_NUMPAD3, LEFT_ALT_PRESSED), down(0, VK_NUMPAD0, LEFT_ALT_PRESSED),
                  up(0, VK_NUMPAD0, LEFT_ALT_PRESSED), up(L'\u00E9', VK_MENU)},
                 {130}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(WindowsConsole, KeyWithoutCharacterEndsExactlyOneWait) {
     press({down(0, VK_DOWN, ENHANCED_KEY), up(0, VK_DOWN, ENHANCED_KEY), down(L'z', 'Z')});

@@ -450,9 +450,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
                                          PtyTerminal::Position{80, 23},
                                          PtyTerminal::Position{80, 20},
                                          PtyTerminal::Position{10, 2}, PtyTerminal::Position{1, 1}),
-                         [](const testing::TestParamInfo<PtyTerminal::Position>& info) {
-                             return std::to_string(info.param.x) + "x" +
-                                    std::to_string(info.param.y);
+                         [](const testing::TestParamInfo<PtyTerminal::Position>& testCase) {
+                             return std::to_string(testCase.param.x) + "x" +
+                                    std::to_string(testCase.param.y);
                          });
 
 // A hand too wide for the table at the usual step stands closer, on Windows as elsewhere.
@@ -505,7 +505,7 @@ TEST_P(WineRedirected, StandardOutputIsToldTheGameInLines) {
 INSTANTIATE_TEST_SUITE_P(Outputs, WineRedirected,
                          testing::Values(Redirection{"ToAFile", ">\"$OUT\""},
                                          Redirection{"ToAPipe", "| cat >\"$OUT\""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Output that cannot be written (to a full disk here) ends the program at once, with status 1
 // and one line on standard error that names the cause.
@@ -541,8 +541,8 @@ TEST_P(WineFullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WineFullDisk, testing::Values("--version", "--help"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "--help" ? "Help" : "Version";
+                         [](const testing::TestParamInfo<const char*>& testCase) {
+                             return std::string(testCase.param) == "--help" ? "Help" : "Version";
                          });
 
 } // namespace
