@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen/Console.h"
 #include "game/Opponent.h"
+#include "screen/Console.h"
 
 #include <cstdint>
 #include <iosfwd>

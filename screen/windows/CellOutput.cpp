@@ -19,7 +19,7 @@ using namespace consoleshared;
 using windowstext::programName;
 using windowstext::wideFromUtf8;
 
-CellOutput::CellOutput(HANDLE output) : output(output) {
+CellOutput::CellOutput(HANDLE console) : output(console) {
     for (CHAR_INFO& cell : cells) {
         cell.Char.UnicodeChar = L' ';
         cell.Attributes = attributes::terminalDefault;
@@ -52,9 +52,10 @@ void CellOutput::clearWindow() {
     if (top + table::rows > info.dwSize.Y)
         top = static_cast<SHORT>(info.dwSize.Y > table::rows ? info.dwSize.Y - table::rows : 0);
     origin = COORD{0, top};
-    const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    const DWORD length = static_cast<DWORD>(info.dwSize.X) *
-                         static_cast<DWORD>(windowRows > table::rows ? windowRows : table::rows);
+    const int windowHeight = info.srWindow.Bottom - info.srWindow.Top + 1;
+    const DWORD length =
+        static_cast<DWORD>(info.dwSize.X) *
+        static_cast<DWORD>(windowHeight > table::rows ? windowHeight : table::rows);
     DWORD done = 0;
     FillConsoleOutputCharacterW(output, L' ', length, origin, &done);
     FillConsoleOutputAttribute(output, attributes::terminalDefault, length, origin, &done);
