@@ -346,7 +346,8 @@ TEST(WineGame, LineWithNoWordBringsTheTableAndTheQuestionBack) {
         terminal.send(line);
         ASSERT_EQ(waitForWineRest(terminal, mark), Stop::Question) << terminal.screenText();
         EXPECT_EQ(tablePicture(terminal), table);
-        EXPECT_EQ(terminal.rowText(messageRow + 1), std::string(terminal.columns(), ' '));
+        EXPECT_EQ(terminal.rowText(messageRow + 1),
+                  std::string(static_cast<std::size_t>(terminal.columns()), ' '));
     }
     terminal.send("x\r");
     expectEndedAndGivenBack(terminal);
@@ -519,7 +520,8 @@ TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
     EXPECT_EQ(terminal.rowText(0).rfind("askcards: cannot write to standard output: ", 0), 0u)
         << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
+    EXPECT_EQ(terminal.rowText(1), std::string(static_cast<std::size_t>(terminal.columns()), ' '))
+        << "one line";
     expectModesAsBefore(terminal);
 }
 
@@ -537,7 +539,8 @@ TEST_P(WineFullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
     EXPECT_EQ(terminal.rowText(0).substr(0, 46), "askcards: write error: No space left on device")
         << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
+    EXPECT_EQ(terminal.rowText(1), std::string(static_cast<std::size_t>(terminal.columns()), ' '))
+        << "one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WineFullDisk, testing::Values("--version", "--help"),
