@@ -23,35 +23,35 @@ CardPile::CardPile(std::int32_t size, bool isDeck) : isDeck_(isDeck) {
         return;
     for (Rank rank = 1; rank <= 13; ++rank)
         for (Suit suit = 0; suit <= 3; ++suit)
-            slots[cardCount_++] = std::make_unique<Card>(rank, suit);
+            slot(cardCount_++) = std::make_unique<Card>(rank, suit);
 }
 
 const Card* CardPile::cardAt(int i) const {
     if (i < 0 || i >= cardCount_)
         return nullptr;
-    return slots[i].get();
+    return slot(i).get();
 }
 
 void CardPile::add(std::unique_ptr<Card>&& card) {
     if (!card || cardCount_ >= capacity)
         return;
-    slots[cardCount_++] = std::move(card);
+    slot(cardCount_++) = std::move(card);
 }
 
 std::unique_ptr<Card> CardPile::drawTop() {
     if (cardCount_ <= 0)
         return nullptr;
-    return std::move(slots[--cardCount_]);
+    return std::move(slot(--cardCount_));
 }
 
 std::unique_ptr<Card> CardPile::removeRank(Rank rank) {
     for (int i = 0; i < cardCount_; ++i) {
-        if (slots[i]->rank() != rank)
+        if (slot(i)->rank() != rank)
             continue;
-        std::unique_ptr<Card> found = std::move(slots[i]);
+        std::unique_ptr<Card> found = std::move(slot(i));
         --cardCount_;
         if (i != cardCount_)
-            slots[i] = std::move(slots[cardCount_]);
+            slot(i) = std::move(slot(cardCount_));
         sortByRank();
         return found;
     }
@@ -68,20 +68,20 @@ std::unique_ptr<Card> CardPile::removeByName(const std::string& name) {
 const Card* CardPile::randomCard() const {
     if (cardCount_ <= 0)
         return nullptr;
-    return slots[std::rand() % cardCount_].get();
+    return slot(std::rand() % cardCount_).get();
 }
 
 const Card* CardPile::findByName(const std::string& name) const {
     for (int i = 0; i < cardCount_; ++i)
-        if (slots[i]->name() == name)
-            return slots[i].get();
+        if (slot(i)->name() == name)
+            return slot(i).get();
     return nullptr;
 }
 
 std::int32_t CardPile::countByName(const std::string& name) const {
     std::int32_t count = 0;
     for (int i = 0; i < cardCount_; ++i)
-        if (slots[i]->name() == name)
+        if (slot(i)->name() == name)
             ++count;
     return count;
 }
@@ -92,7 +92,7 @@ void CardPile::shuffle(std::int32_t passes, std::uint32_t seed) {
     // that is not full only the held slots take part.
     for (std::int32_t pass = 0; pass < passes; ++pass)
         for (int p = cardCount_ - 1; p >= 1; --p)
-            std::swap(slots[p], slots[std::rand() % p]);
+            std::swap(slot(p), slot(std::rand() % p));
 }
 
 void CardPile::sortByRank() {
@@ -101,7 +101,7 @@ void CardPile::sortByRank() {
         if (cardCount_ - 1 <= i)
             continue;
         for (int k = cardCount_ - 1; k >= i + 1; --k)
-            if (slots[k]->rank() < slots[k - 1]->rank())
-                std::swap(slots[k], slots[k - 1]);
+            if (slot(k)->rank() < slot(k - 1)->rank())
+                std::swap(slot(k), slot(k - 1));
     }
 }

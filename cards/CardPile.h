@@ -3,6 +3,7 @@
 #include "cards/Card.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,10 @@ public:
     void sortByRank();
 
 private:
+    // The slot at a position counted as the pile's counts are.
+    std::unique_ptr<Card>& slot(int i) { return slots[static_cast<std::size_t>(i)]; }
+    const std::unique_ptr<Card>& slot(int i) const { return slots[static_cast<std::size_t>(i)]; }
+
     std::array<std::unique_ptr<Card>, capacity> slots;
     std::int32_t cardCount_ = 0;
     bool isDeck_;

@@ -57,9 +57,9 @@ std::string quoted(std::string_view text) {
 
 } // namespace
 
-CommandLine::CommandLine(std::string programName, bool quitCommand, int argc,
+CommandLine::CommandLine(std::string programName, bool withQuitCommand, int argc,
                          const char* const* argv)
-    : program(std::move(programName)), quitCommand(quitCommand) {
+    : program(std::move(programName)), quitCommand(withQuitCommand) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);

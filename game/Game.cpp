@@ -1,14 +1,16 @@
 #include "game/Game.h"
 
+#include "screen/Attributes.h"
 #include "screen/CardDrawing.h"
+#include "screen/TableSize.h"
 
 #include <utility>
 
 namespace {
 
-constexpr int messageRow = 23;
-constexpr std::uint16_t tableAttribute = 240; // black on bright white
-constexpr std::uint16_t textAttribute = 0;    // shown in the table's own colours
+constexpr int messageRow = table::shownRows - 1; // the last row shown
+constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
+constexpr std::uint16_t textAttribute = attributes::none; // shown in the table's own colours
 constexpr int shufflePasses = 5;
 constexpr int openingHand = 7;
 constexpr int cardsInBook = 4;
@@ -27,13 +29,13 @@ Game::Side opponent(Game::Side side) {
 
 } // namespace
 
-Game::Game(bool quitCommand, Opponent::Strategy strategy)
-    : Game(quitCommand, std::make_unique<Screen>(), strategy) {}
+Game::Game(bool withQuitCommand, Opponent::Strategy strategy)
+    : Game(withQuitCommand, std::make_unique<Screen>(), strategy) {}
 
-Game::Game(bool quitCommand, std::unique_ptr<Screen> screen, Opponent::Strategy strategy)
+Game::Game(bool withQuitCommand, std::unique_ptr<Screen> screen, Opponent::Strategy strategy)
     : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
       deck_(std::make_unique<CardPile>(CardPile::capacity, true)), screen_(std::move(screen)),
-      opponent_(std::make_unique<Opponent>(strategy)), quitCommand(quitCommand) {}
+      opponent_(std::make_unique<Opponent>(strategy)), quitCommand(withQuitCommand) {}
 
 Game::~Game() {
     // Taken down in the order the table was built.
@@ -233,7 +235,7 @@ void Game::tellTable() {
 
 // Shorter than the message it may follow, so it gets a line of its own.
 void Game::showDeckEmpty() {
-    screen_->putText(std::string(Screen::columns, ' '), 0, messageRow, textAttribute);
+    screen_->putText(std::string(table::columns, ' '), 0, messageRow, textAttribute);
     show("The deck is empty...");
 }
 

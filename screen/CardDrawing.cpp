@@ -2,14 +2,17 @@
 
 #include "cards/Card.h"
 #include "cards/CardPile.h"
+#include "screen/Attributes.h"
 #include "screen/Screen.h"
+#include "screen/TableSize.h"
 
 namespace {
 
 constexpr int cardWidth = 8, cardHeight = 7;
 constexpr int faceUpStep = 3, narrowStep = 2, narrowestStep = 1, backStep = 1;
-constexpr std::uint16_t borderAttribute = 0, interiorAttribute = 7, redAttribute = 12,
-                        blackAttribute = 0;
+constexpr std::uint16_t borderAttribute = attributes::none,
+                        interiorAttribute = attributes::terminalDefault,
+                        redAttribute = attributes::brightRed, blackAttribute = attributes::none;
 
 std::uint16_t glyphAttribute(const Card& card) {
     return card.isRed() ? redAttribute : blackAttribute;
@@ -49,7 +52,7 @@ int rowWidth(const CardPile& hand, int step) {
 // The widest step at which the whole row stays within the screen.
 int faceUpStepFor(const CardPile& hand, int x) {
     for (const int step : {faceUpStep, narrowStep})
-        if (x + rowWidth(hand, step) <= Screen::columns)
+        if (x + rowWidth(hand, step) <= table::columns)
             return step;
     return narrowestStep;
 }

@@ -1,5 +1,6 @@
 #include "screen/Screen.h"
 
+#include "screen/Attributes.h"
 #include "screen/Console.h"
 
 #include <span>
@@ -9,22 +10,22 @@ namespace {
 
 constexpr std::uint8_t topLeft = 218, topRight = 191, bottomLeft = 192, bottomRight = 217;
 constexpr std::uint8_t horizontal = 196, vertical = 179;
-constexpr std::uint16_t interiorAttribute = 7;
+constexpr std::uint16_t interiorAttribute = attributes::terminalDefault;
 
 } // namespace
 
 Screen::Screen() : Screen(Console::standardOutput()) {}
 
-Screen::Screen(Console& console) : console(&console) {
+Screen::Screen(Console& shownOn) : console(&shownOn) {
     clear();
 }
 
 void Screen::clear() {
-    cells.fill(ScreenCell{0, ' '});
+    cells.fill(ScreenCell{attributes::none, ' '});
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
-    if (x < 0 || x >= columns || y < 0 || y >= rows)
+    if (x < 0 || x >= table::columns || y < 0 || y >= table::rows)
         return;
     cells[index(x, y)] = ScreenCell{attribute, character};
 }
@@ -61,7 +62,7 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
 void Screen::flush() {
     // Each row fills the console's 80 columns, so its wrap carries the next row to column 0.
     setCursor(0, 0);
-    console->writeCells(std::span(cells).first(columns * shownRows), baseAttribute_);
+    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_);
 }
 
 std::string Screen::prompt(std::string question, int x, int y, std::uint16_t attribute) {
@@ -95,6 +96,6 @@ void Screen::setTitle(const std::string& title) {
 }
 
 void Screen::giveBack() {
-    console->setAttribute(7);
+    console->setAttribute(attributes::terminalDefault);
     console->restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/ScreenCell.h"
+#include "screen/TableSize.h"
 
 #include <array>
 #include <cstdint>
@@ -16,10 +17,6 @@ class Console;
 // Every operation takes the column x (0..79) before the row y (0..24); cells outside are dropped.
 class Screen {
 public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 25;
-    static constexpr int shownRows = 24; // row 24 is never copied to the console
-
     // On the process's own console.
     Screen();
     explicit Screen(Console& console);
@@ -59,9 +56,11 @@ public:
 
 private:
     // The grid is stored row by row, so that the shown rows go to the console in one piece.
-    static int index(int x, int y) { return columns * y + x; }
+    static std::size_t index(int x, int y) {
+        return static_cast<std::size_t>(table::columns * y + x);
+    }
 
-    std::array<ScreenCell, columns * rows> cells;
+    std::array<ScreenCell, table::columns * table::rows> cells;
     Console* console;
     std::uint16_t baseAttribute_ = 0;
 };

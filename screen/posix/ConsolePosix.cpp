@@ -31,7 +31,9 @@
 #include "TerminalSize.h"
 #include "TerminfoEntry.h"
 #include "TypedLine.h"
+#include "screen/Attributes.h"
 #include "screen/Console.h"
+#include "screen/TableSize.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,7 +101,7 @@ struct Console::State {
     int inputFd = STDIN_FILENO;
     int outputFd = STDOUT_FILENO;
     int cursorX = unknown, cursorY = unknown;
-    std::uint16_t attribute = defaultAttribute;
+    std::uint16_t attribute = attributes::terminalDefault;
     // Every character is shown as its ASCII stand-in: asked for, or the terminal cannot show the
     // code page's glyphs, or draws its box characters two cells wide.
     bool asciiGlyphs = false;
@@ -172,7 +174,7 @@ void Console::setAttribute(std::uint16_t attribute) {
 // starts again instead.
 void Console::State::wrapLine() {
     cursorX = 0;
-    if (cursorY < consoleRows - 1)
+    if (cursorY < table::rows - 1)
         ++cursorY;
 }
 
@@ -181,7 +183,7 @@ void Console::write(std::uint8_t character) {
     State& s = *state;
     if (s.cursorX == unknown || s.cursorY == unknown)
         return;
-    if (s.cursorX >= consoleColumns)
+    if (s.cursorX >= table::columns)
         s.wrapLine();
     const char32_t glyph =
         s.asciiGlyphs ? static_cast<char32_t>(asciiGlyph(character)) : codePage437Glyph(character);
@@ -220,11 +222,11 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
     const GlyphTable& glyphs = s.asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
     s.attribute = static_cast<std::uint16_t>(baseAttribute | cells.back().attribute);
     while (!cells.empty()) {
-        if (s.cursorX >= consoleColumns)
+        if (s.cursorX >= table::columns)
             s.wrapLine();
         const std::size_t x = static_cast<std::size_t>(s.cursorX);
         const std::size_t count =
-            std::min(cells.size(), static_cast<std::size_t>(consoleColumns) - x);
+            std::min(cells.size(), static_cast<std::size_t>(table::columns) - x);
         if (s.cursorY < TerminalPicture::rows) {
             copyCells(cells.data(), count, s.frames.wantedRow(s.cursorY).subspan(x, count).data(),
                       glyphs, baseAttribute);
@@ -367,6 +369,6 @@ void Console::restore() {
     // The terminal's cursor is on a line of its own now, in the terminal's own colours: a later
     // send has no cause to move it.
     s.cursorX = s.cursorY = unknown;
-    s.attribute = defaultAttribute;
+    s.attribute = attributes::terminalDefault;
     s.frames.givenBack();
 }

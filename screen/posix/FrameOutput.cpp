@@ -8,11 +8,10 @@
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
+#include "screen/Attributes.h"
 
 #include <cerrno>
 #include <unistd.h>
-
-using consoleshared::defaultAttribute;
 
 FrameOutput::FrameOutput(const TerminalSize& size, EchoRegion& echoRegion)
     : terminalSize(&size), echo(&echoRegion) {}
@@ -67,7 +66,8 @@ void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
     repaintOwed = !send(frame);
     if (!repaintOwed)
         shown.catchUpWith(wanted, differing);
-    TerminalHandback::ofThisProcess().notePen(attribute != defaultAttribute, cursorX != 0);
+    TerminalHandback::ofThisProcess().notePen(attribute != attributes::terminalDefault,
+                                              cursorX != 0);
 }
 
 void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
@@ -81,7 +81,8 @@ void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
     else
         shown.forget();
     // The picture leaves the pen in the colours that typed text is echoed in.
-    TerminalHandback::ofThisProcess().notePen(fits && attribute != defaultAttribute, true);
+    TerminalHandback::ofThisProcess().notePen(fits && attribute != attributes::terminalDefault,
+                                              true);
 }
 
 void FrameOutput::confineEcho() {
@@ -119,7 +120,7 @@ bool FrameOutput::send(const std::string& picture) {
 
 void FrameOutput::givenBack() {
     wanted.placeCursor(TerminalPicture::nowhere, TerminalPicture::nowhere);
-    wanted.setEchoAttribute(defaultAttribute);
+    wanted.setEchoAttribute(attributes::terminalDefault);
     shown = wanted;
     repaintOwed = false;
 }

@@ -4,6 +4,7 @@
 #include "ConsoleShared.h"
 #include "SizeNotice.h"
 #include "TerminalEncoder.h"
+#include "screen/TableSize.h"
 
 #include <sys/ioctl.h>
 
@@ -17,17 +18,16 @@ void TerminalSize::read(int outputFd) {
     known = true;
     columns = size.ws_col;
     rows = size.ws_row;
-    tableFits = columns >= consoleshared::consoleColumns && rows >= consoleshared::shownRows;
+    tableFits = columns >= table::columns && rows >= table::shownRows;
 }
 
 TerminalPicture::Width TerminalSize::width() const {
-    return known && columns == consoleshared::consoleColumns
-               ? TerminalPicture::Width::exactlyThePicture
-               : TerminalPicture::Width::unknown;
+    return known && columns == table::columns ? TerminalPicture::Width::exactlyThePicture
+                                              : TerminalPicture::Width::unknown;
 }
 
 int TerminalSize::lastRow() const {
-    return (known && rows < consoleshared::consoleRows ? rows : consoleshared::consoleRows) - 1;
+    return (known && rows < table::rows ? rows : table::rows) - 1;
 }
 
 std::string TerminalSize::notice(const std::string& program, bool ascii) const {

@@ -2,11 +2,10 @@
 
 #include "ConsoleShared.h"
 #include "FrameOutput.h"
+#include "screen/TableSize.h"
 
 #include <termios.h>
 
-using consoleshared::consoleColumns;
-using consoleshared::consoleRows;
 using consoleshared::unknown;
 
 void TypedLine::beginAnswer(int inputFd, bool typed, int x, int y) {
@@ -47,8 +46,8 @@ void TypedLine::forgetEcho(FrameOutput& frames, int lastRow) const {
         return;
     }
     const bool onTheRow = questionX != unknown && questionY != unknown &&
-                          questionY < consoleRows - 1 &&
-                          static_cast<std::size_t>(questionX) + longest < consoleColumns;
+                          questionY < table::rows - 1 &&
+                          static_cast<std::size_t>(questionX) + longest < table::columns;
     if (lines == 1 && plain && onTheRow)
         frames.forgetShownRows(questionY, questionY + 1);
     else

@@ -2,17 +2,17 @@
 
 #include "ConsoleShared.h"
 #include "Utf8.h"
+#include "screen/Attributes.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr std::uint16_t defaultAttribute = consoleshared::defaultAttribute;
-
 // Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
 int ansiColour(unsigned nibble) {
-    return ((nibble & 4u) ? 1 : 0) | ((nibble & 2u) ? 2 : 0) | ((nibble & 1u) ? 4 : 0);
+    return ((nibble & attributes::red) ? 1 : 0) | ((nibble & attributes::green) ? 2 : 0) |
+           ((nibble & attributes::blue) ? 4 : 0);
 }
 
 constexpr int firstBrightForeground = 90;
@@ -48,12 +48,12 @@ std::size_t verticalBytes(int from, int to) {
 
 // Without bright colours of its own, a terminal shows the table in the normal ones.
 int TerminalEncoder::foregroundCode(unsigned nibble) const {
-    const bool bright = (nibble & 8u) != 0 && terminal.hasBrightColours();
+    const bool bright = (nibble & attributes::bright) != 0 && terminal.hasBrightColours();
     return (bright ? firstBrightForeground : 30) + ansiColour(nibble);
 }
 
 int TerminalEncoder::backgroundCode(unsigned nibble) const {
-    const bool bright = (nibble & 8u) != 0 && terminal.hasBrightColours();
+    const bool bright = (nibble & attributes::bright) != 0 && terminal.hasBrightColours();
     return (bright ? 100 : 40) + ansiColour(nibble);
 }
 

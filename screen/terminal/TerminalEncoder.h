@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TerminalDescription.h"
+#include "screen/TableSize.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,8 @@
 // bright), bits 4 to 7 the background in the same order; 7 is the terminal's own colours.
 class TerminalEncoder {
 public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 25;
+    static constexpr int columns = table::columns;
+    static constexpr int rows = table::rows;
     static constexpr int unknown = -1;
     // The cursor's column once a glyph went into the last one: the terminal either waits there
     // to wrap or stands beyond the picture, so only an absolute move or a carriage return leads

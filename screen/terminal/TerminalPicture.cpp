@@ -2,6 +2,7 @@
 
 #include "ConsoleShared.h"
 #include "TerminalEncoder.h"
+#include "screen/Attributes.h"
 
 #include <algorithm>
 #include <bit>
@@ -75,7 +76,7 @@ Columns allColumns() {
 }
 
 int backgroundOf(std::uint16_t attribute) {
-    return attribute == consoleshared::defaultAttribute ? -1 : (attribute >> 4) & 0xF;
+    return attribute == attributes::terminalDefault ? -1 : attributes::backgroundOf(attribute);
 }
 
 bool isDefaultBlank(const Cell& cell) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TerminalDescription.h"
+#include "screen/Attributes.h"
+#include "screen/TableSize.h"
 
 #include <array>
 #include <cstddef>
@@ -19,8 +21,8 @@ class TerminalEncoder;
 // a typed line went over them, say), and an unknown cursor and pen: those are sent afresh.
 class TerminalPicture {
 public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 25;
+    static constexpr int columns = table::columns;
+    static constexpr int rows = table::rows;
     static constexpr int nowhere = -1;
     // No change or painting takes more bytes than this.
     static constexpr std::size_t largestChange = 1 << 16;
@@ -28,7 +30,7 @@ public:
     // Spelled out to its last byte, so that rows of cells compare by their memory.
     struct Cell {
         char32_t glyph = U' ';
-        std::uint16_t attribute = 7;
+        std::uint16_t attribute = attributes::terminalDefault;
         std::uint16_t spare = 0; // always 0
 
         bool operator==(const Cell&) const = default;
@@ -104,7 +106,7 @@ private:
 
     std::array<Row, rows> cells{};
     int cursorX = nowhere, cursorY = nowhere;
-    std::uint16_t echoAttribute = 7;
+    std::uint16_t echoAttribute = attributes::terminalDefault;
     TerminalDescription description;
     // What is known of the terminal that shows this picture; a forgotten picture keeps its
     // cells, cursor and colours all the same, to be painted whole.

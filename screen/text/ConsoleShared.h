@@ -1,18 +1,11 @@
 #pragma once
 
-// What the console sources of every platform have in common; the rest of the program sees only
+// What the console sources of every platform have in common beside the table's size and the
+// attribute words (screen/TableSize.h, screen/Attributes.h); the rest of the program sees only
 // screen/Console.h.
-
-#include <cstdint>
 
 namespace consoleshared {
 
-inline constexpr int consoleColumns = 80;
-inline constexpr int consoleRows = 25;
-// The table and the message line take rows 0 to 23: a console of this many rows shows them all.
-inline constexpr int shownRows = 24;
-// The terminal's own colours.
-inline constexpr std::uint16_t defaultAttribute = 7;
 // What readKey gives for a key that yields no character; unknown when there is no keyboard, and
 // wherever a console does not know a value yet.
 inline constexpr int specialKey = 224;

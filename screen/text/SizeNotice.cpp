@@ -1,12 +1,13 @@
 #include "SizeNotice.h"
 
 #include "ConsoleShared.h"
+#include "screen/TableSize.h"
 
 #include <cstddef>
 
 namespace {
 
-constexpr int tableColumns = consoleshared::consoleColumns, tableRows = consoleshared::shownRows;
+constexpr int tableColumns = table::columns, tableRows = table::shownRows;
 constexpr const char* times = "\xC3\x97"; // U+00D7 in UTF-8
 
 std::vector<std::string> wrapped(const std::string& text, int width) {

@@ -2,6 +2,8 @@
 
 #include "SizeNotice.h"
 #include "WindowsText.h"
+#include "screen/Attributes.h"
+#include "screen/TableSize.h"
 
 #include <vector>
 
@@ -17,10 +19,10 @@ using namespace consoleshared;
 using windowstext::programName;
 using windowstext::wideFromUtf8;
 
-CellOutput::CellOutput(HANDLE output) : output(output) {
+CellOutput::CellOutput(HANDLE console) : output(console) {
     for (CHAR_INFO& cell : cells) {
         cell.Char.UnicodeChar = L' ';
-        cell.Attributes = defaultAttribute;
+        cell.Attributes = attributes::terminalDefault;
     }
     measure();
     clearWindow();
@@ -37,7 +39,7 @@ void CellOutput::measure() {
     }
     windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
     windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    fits = windowColumns >= consoleColumns && windowRows >= shownRows;
+    fits = windowColumns >= table::columns && windowRows >= table::shownRows;
 }
 
 // The grid starts at the top of the visible window, not of the buffer, so that it is seen when
@@ -47,17 +49,18 @@ void CellOutput::clearWindow() {
     if (!GetConsoleScreenBufferInfo(output, &info))
         return;
     SHORT top = info.srWindow.Top;
-    if (top + consoleRows > info.dwSize.Y)
-        top = static_cast<SHORT>(info.dwSize.Y > consoleRows ? info.dwSize.Y - consoleRows : 0);
+    if (top + table::rows > info.dwSize.Y)
+        top = static_cast<SHORT>(info.dwSize.Y > table::rows ? info.dwSize.Y - table::rows : 0);
     origin = COORD{0, top};
-    const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    const DWORD length = static_cast<DWORD>(info.dwSize.X) *
-                         static_cast<DWORD>(windowRows > consoleRows ? windowRows : consoleRows);
+    const int windowHeight = info.srWindow.Bottom - info.srWindow.Top + 1;
+    const DWORD length =
+        static_cast<DWORD>(info.dwSize.X) *
+        static_cast<DWORD>(windowHeight > table::rows ? windowHeight : table::rows);
     DWORD done = 0;
     FillConsoleOutputCharacterW(output, L' ', length, origin, &done);
-    FillConsoleOutputAttribute(output, defaultAttribute, length, origin, &done);
-    SetConsoleTextAttribute(output, defaultAttribute);
-    shownAttribute = defaultAttribute;
+    FillConsoleOutputAttribute(output, attributes::terminalDefault, length, origin, &done);
+    SetConsoleTextAttribute(output, attributes::terminalDefault);
+    shownAttribute = attributes::terminalDefault;
     SetConsoleCursorPosition(output, origin);
 }
 
@@ -114,18 +117,18 @@ void CellOutput::moveTo(int x, int y) {
 }
 
 void CellOutput::put(char32_t glyph, WORD attribute) {
-    if (cursorX >= consoleColumns) {
+    if (cursorX >= table::columns) {
         cursorX = 0;
         ++cursorY;
     }
     // The foreground of a blank is not seen. Keeping the one before it spares a terminal that
     // shows the console (Wine's does) a colour change, which some render with the wrong background.
     if (isBlank(glyph))
-        attribute = static_cast<WORD>((attribute & ~foregroundBits) | lastForeground);
+        attribute = static_cast<WORD>((attribute & ~attributes::foregroundBits) | lastForeground);
     else
-        lastForeground = attribute & foregroundBits;
-    if (cursorY < consoleRows) {
-        const std::size_t i = static_cast<std::size_t>(cursorY * consoleColumns + cursorX);
+        lastForeground = attributes::foregroundOf(attribute);
+    if (cursorY < table::rows) {
+        const std::size_t i = static_cast<std::size_t>(cursorY * table::columns + cursorX);
         // Every glyph of the code page lies in the Basic Multilingual Plane: one wide character.
         cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
         cells[i].Attributes = attribute;
@@ -141,15 +144,15 @@ void CellOutput::put(char32_t glyph, WORD attribute) {
 // shows them, echoed input included.
 void CellOutput::sendCells() {
     std::vector<Block> pieces;
-    for (int y = 0; y < consoleRows; ++y) {
-        for (int x = 0; x < consoleColumns;) {
-            if (!written[static_cast<std::size_t>(y * consoleColumns + x)]) {
+    for (int y = 0; y < table::rows; ++y) {
+        for (int x = 0; x < table::columns;) {
+            if (!written[static_cast<std::size_t>(y * table::columns + x)]) {
                 ++x;
                 continue;
             }
             int end = x;
-            while (end + 1 < consoleColumns &&
-                   written[static_cast<std::size_t>(y * consoleColumns + end + 1)])
+            while (end + 1 < table::columns &&
+                   written[static_cast<std::size_t>(y * table::columns + end + 1)])
                 ++end;
             bool joined = false;
             for (Block& piece : pieces) {
@@ -170,7 +173,7 @@ void CellOutput::sendCells() {
                           static_cast<SHORT>(origin.Y + piece.top),
                           static_cast<SHORT>(origin.X + piece.right),
                           static_cast<SHORT>(origin.Y + piece.bottom)};
-        WriteConsoleOutputW(output, cells.data(), COORD{consoleColumns, consoleRows},
+        WriteConsoleOutputW(output, cells.data(), COORD{table::columns, table::rows},
                             COORD{piece.left, piece.top}, &target);
     }
     written.fill(false);
@@ -186,7 +189,7 @@ void CellOutput::send(WORD attribute) {
     if (cursorMoved) {
         // A written last column leaves the cursor at the start of the next row, as the console's
         // own wrap would.
-        const bool wrapped = cursorX >= consoleColumns;
+        const bool wrapped = cursorX >= table::columns;
         const COORD at{static_cast<SHORT>(origin.X + (wrapped ? 0 : cursorX)),
                        static_cast<SHORT>(origin.Y + cursorY + (wrapped ? 1 : 0))};
         SetConsoleCursorPosition(output, at);
@@ -214,6 +217,6 @@ void CellOutput::followCursor() {
 
 void CellOutput::giveBack(ControlHandler& handler) {
     handler.giveBack();
-    shownAttribute = defaultAttribute;
+    shownAttribute = attributes::terminalDefault;
     followCursor();
 }

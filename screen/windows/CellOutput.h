@@ -2,6 +2,8 @@
 
 #include "ConsoleShared.h"
 #include "ControlHandler.h" // and with it <windows.h>
+#include "screen/Attributes.h"
+#include "screen/TableSize.h"
 
 #include <array>
 #include <cstddef>
@@ -35,9 +37,7 @@ public:
     bool showsTable() const { return fits; }
 
 private:
-    static constexpr std::size_t cellCount =
-        consoleshared::consoleColumns * consoleshared::consoleRows;
-    static constexpr WORD foregroundBits = 0x0F;
+    static constexpr std::size_t cellCount = table::columns * table::rows;
 
     void measure();
     void clearWindow();
@@ -45,7 +45,7 @@ private:
     void showNotice();
 
     HANDLE output;
-    int windowColumns = consoleshared::consoleColumns, windowRows = consoleshared::consoleRows;
+    int windowColumns = table::columns, windowRows = table::rows;
     bool fits = true;   // the window holds the whole table
     COORD origin{0, 0}; // where the grid's top left lies in the console buffer
     std::array<CHAR_INFO, cellCount> cells{};
@@ -53,6 +53,6 @@ private:
     bool anyWritten = false;
     int cursorX = 0, cursorY = 0;
     bool cursorMoved = false;
-    WORD shownAttribute = consoleshared::defaultAttribute;
-    WORD lastForeground = consoleshared::defaultAttribute & foregroundBits;
+    WORD shownAttribute = attributes::terminalDefault;
+    WORD lastForeground = attributes::foregroundOf(attributes::terminalDefault);
 };

@@ -11,6 +11,7 @@
 #include "TextOutput.h"
 #include "WindowsText.h"
 #include "WordReader.h"
+#include "screen/Attributes.h"
 #include "screen/Console.h"
 
 #include <array>
@@ -110,7 +111,7 @@ Output outputFor(HANDLE output, ControlHandler& handler, bool toldInLines) {
 struct Console::State {
     ControlHandler& handler;
     Output shown;
-    WORD attribute = defaultAttribute;
+    WORD attribute = attributes::terminalDefault;
     // Every character is shown as its ASCII stand-in: asked for, or the console's code page
     // draws the box characters wide.
     bool asciiGlyphs = false;
@@ -410,7 +411,7 @@ void Console::setTitle(const std::string& title) {
 }
 
 void Console::restore() {
-    setAttribute(defaultAttribute);
+    setAttribute(attributes::terminalDefault);
     sendPending();
     State& s = *state;
     s.handler.whileOpen([&s] { s.toOutput([&s](auto& output) { output.giveBack(s.handler); }); });

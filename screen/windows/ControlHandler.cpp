@@ -1,6 +1,7 @@
 #include "ControlHandler.h"
 
 #include "ConsoleShared.h"
+#include "screen/Attributes.h"
 
 using namespace consoleshared;
 
@@ -63,7 +64,7 @@ void ControlHandler::giveBack() {
     titleChanged = false;
     if (!outputIsConsole)
         return;
-    SetConsoleTextAttribute(output, defaultAttribute);
+    SetConsoleTextAttribute(output, attributes::terminalDefault);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info))
         return;
@@ -80,5 +81,5 @@ void ControlHandler::giveBack() {
     const COORD at = info.dwCursorPosition;
     const DWORD rest = static_cast<DWORD>(info.dwSize.X - at.X);
     FillConsoleOutputCharacterW(output, L' ', rest, at, &done);
-    FillConsoleOutputAttribute(output, defaultAttribute, rest, at, &done);
+    FillConsoleOutputAttribute(output, attributes::terminalDefault, rest, at, &done);
 }

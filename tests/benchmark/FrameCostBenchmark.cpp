@@ -16,6 +16,7 @@
 #include "game/Game.h"
 #include "screen/Console.h"
 #include "screen/Screen.h"
+#include "screen/TableSize.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/PtyTerminal.h"
 
@@ -129,8 +130,8 @@ void drain(int master) {
 int showMessages() {
     int master = -1, slave = -1;
     winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
+    size.ws_col = table::columns;
+    size.ws_row = table::rows;
     if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0)
         return EXIT_FAILURE;
     ::fcntl(master, F_SETFL, O_NONBLOCK);

@@ -153,7 +153,7 @@ TEST_P(RememberingOpponent, AsksForWhatItHasSeen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, RememberingOpponent, ::testing::ValuesIn(scenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A hand of the cards named, taken from a deck of its own.
 class Hand {

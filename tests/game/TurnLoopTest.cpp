@@ -4,6 +4,7 @@
 // Where the computer moves, its hand holds one rank only, so its request is forced.
 
 #include "game/Game.h"
+#include "screen/Attributes.h"
 #include "tests/support/ScriptedConsole.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint16_t tableAttribute = 240;
+constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
 constexpr const char* suitLetters = "SCHD";
 
 std::string ask(const std::string& word) {
@@ -400,7 +401,7 @@ TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoop, ::testing::ValuesIn(scenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class TurnLoopLines : public TurnLoop {};
 
@@ -417,7 +418,7 @@ TEST_P(TurnLoopLines, SaysTheTableTheMessagesTheQuestionAndTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TurnLoopLines, ::testing::ValuesIn(toldScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The result covers 30 columns of row 23 whatever was there, and ends the game without a key wait.
 TEST(ResultLine, FillsThirtyColumnsAndWaitsForNoKey) {

@@ -21,9 +21,9 @@ constexpr std::array<const char*, 16> palette{
 
 std::string colourOf(const PtyTerminal::Colour& colour, int defaultIndex) {
     if (colour.isDefault)
-        return palette[defaultIndex];
+        return palette[static_cast<std::size_t>(defaultIndex)];
     if (colour.index >= 0 && colour.index < static_cast<int>(palette.size()))
-        return palette[colour.index];
+        return palette[static_cast<std::size_t>(colour.index)];
     char hex[8];
     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
     return hex;

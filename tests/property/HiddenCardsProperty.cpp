@@ -189,7 +189,7 @@ TEST_P(HiddenCards, LeaveEveryChoiceOfTheComputerAsItWas) {
     Reach reach;
     int gamesWithDifferentHands = 0;
     for (int g = 0; g < games; ++g) {
-        const std::uint32_t seed = seeds();
+        const auto seed = static_cast<std::uint32_t>(seeds()); // the engine gives 32 bits
         SCOPED_TRACE("game " + std::to_string(g) + ", seed " + std::to_string(seed));
         const std::vector<Turn> first = playSeeded(GetParam(), seed, false);
         const std::vector<Turn> second = playSeeded(GetParam(), seed, true);
@@ -208,8 +208,9 @@ TEST_P(HiddenCards, LeaveEveryChoiceOfTheComputerAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, HiddenCards,
                          ::testing::Values(Opponent::Strategy::random, Opponent::Strategy::memory),
-                         [](const auto& info) {
-                             return info.param == Opponent::Strategy::random ? "Random" : "Memory";
+                         [](const auto& testCase) {
+                             return testCase.param == Opponent::Strategy::random ? "Random"
+                                                                                 : "Memory";
                          });
 
 } // namespace

@@ -168,11 +168,11 @@ class WholeGames : public ::testing::TestWithParam<int> {};
 
 TEST_P(WholeGames, KeepEveryCardAndEveryRuleToTheEnd) {
     constexpr int shardGames = games / shards;
-    std::mt19937 seeds(20261222 + GetParam());
+    std::mt19937 seeds(static_cast<std::mt19937::result_type>(20261222 + GetParam()));
     Tally tally;
     const auto started = std::chrono::steady_clock::now();
     for (int g = 0; g < shardGames; ++g) {
-        const std::uint32_t seed = seeds();
+        const auto seed = static_cast<std::uint32_t>(seeds()); // the engine gives 32 bits
         SCOPED_TRACE("shard " + std::to_string(GetParam()) + ", game " + std::to_string(g) +
                      ", seed " + std::to_string(seed) + (g % 2 == 0 ? ", with" : ", without") +
                      " the quit command");

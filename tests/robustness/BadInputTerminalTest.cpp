@@ -2,6 +2,7 @@
 // not text, blank lines, pastes, keys pasted at a key wait, and words from a pipe that ends. The
 // game must not crash, hang or paint outside its table, and it must play on by its rules.
 
+#include "screen/TableSize.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -20,7 +21,7 @@ using Milliseconds = PtyTerminal::Milliseconds;
 // A megabyte to take in, or a repaint of the whole table (some 3 KB to the terminal) for every
 // word that names no card; a build under the sanitizers takes about a millisecond a repaint.
 constexpr Milliseconds bulkInputBound{underSanitizer ? 30000 : 10000};
-constexpr int lastRow = 24;
+constexpr int lastRow = table::rows - 1;
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
@@ -129,7 +130,8 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     }
     EXPECT_EQ(tablePicture(terminal), picture);
     if (c.throughPipe) {
-        EXPECT_EQ(terminal.rowText(lastRow), std::string(terminal.columns(), ' '))
+        EXPECT_EQ(terminal.rowText(lastRow),
+                  std::string(static_cast<std::size_t>(terminal.columns()), ' '))
             << terminal.screenText();
     }
 
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EmptyLines", emptyLines, false, false, promptly},
         BadInput{"WhiteSpaceOnly", whiteSpace, false, false, promptly},
         BadInput{"ManyLinesPasted", manyLines, false, true, bulkInputBound}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct KeyBurst {
     const char* name;
@@ -194,7 +196,7 @@ std::string mixedKeys() {
                                 "\r", "\x1bOP", "q", "\x1b[15~", "\t", "\x7f"};
     std::string out;
     for (int i = 0; i < keysInBurst; ++i)
-        out += keys[i % (sizeof keys / sizeof keys[0])];
+        out += keys[static_cast<std::size_t>(i) % (sizeof keys / sizeof keys[0])];
     return out;
 }
 
@@ -226,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Bursts, KeysPastedAtAKeyWait,
                          ::testing::Values(KeyBurst{"OneLetterHeldDown", heldLetter},
                                            KeyBurst{"CursorKeys", cursorKeys},
                                            KeyBurst{"MixedKeys", mixedKeys}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Standard input from a pipe plays as typing does: the quit word at once gives the opening
 // table's result.
@@ -237,7 +239,7 @@ TEST(WordsFromAPipe, PlayAsTypedWords) {
     expectExitedNormally(terminal);
     expectTableLabels(terminal);
     EXPECT_EQ(handRanks(terminal).size(), 7u) << terminal.screenText();
-    EXPECT_EQ(terminal.text(0, messageRow, 80), "Tie game!" + std::string(71, ' '))
+    EXPECT_EQ(terminal.text(0, messageRow, table::columns), "Tie game!" + std::string(71, ' '))
         << terminal.screenText();
     expectTerminalGivenBack(terminal);
 }
@@ -344,8 +346,8 @@ TEST_P(NonBlockingInput, WaitsForWordsAndKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NonBlockingInput, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return std::string(info.param ? "WordsFromAPipe" : "TypedWords");
+                         [](const auto& testCase) {
+                             return std::string(testCase.param ? "WordsFromAPipe" : "TypedWords");
                          });
 
 } // namespace

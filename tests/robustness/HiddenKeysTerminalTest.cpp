@@ -3,6 +3,7 @@
 // screen, and keys typed on the terminal while the words come from elsewhere. What is played is
 // what the screen showed.
 
+#include "screen/TableSize.h"
 #include "tests/robustness/ShellJob.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int tableColumns = 80, tableRows = 25;
+constexpr int tableColumns = table::columns, tableRows = table::rows;
 
 bool showsNoTable(const PtyTerminal& terminal) {
     return terminal.screenText().find("Hand") == std::string::npos;
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Repaints, HiddenAnswer,
                          ::testing::Values(HidingCase{"NarrowedAndWidened", narrowAndWiden},
                                            HidingCase{"Widened", widen},
                                            HidingCase{"SuspendedAndContinued", suspendAndContinue}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Words from a pipe, and keys typed on the terminal meanwhile, lines of them, whose echo went
 // over the question and scrolled the table: the next picture shows the table whole again, and

@@ -51,6 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, UnwritableOutput,
     ::testing::Values(Unwritable{"FullDevice", ">/dev/full", "No space left on device"},
                       Unwritable{"ClosedOutput", ">&-", "Bad file descriptor"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

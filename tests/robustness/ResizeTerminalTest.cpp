@@ -2,6 +2,7 @@
 // the start: the table comes back whole, a short notice stands in its place while it cannot fit,
 // and the game goes on as if nothing had happened.
 
+#include "screen/TableSize.h"
 #include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -15,7 +16,7 @@ namespace {
 
 using Milliseconds = PtyTerminal::Milliseconds;
 
-constexpr int tableColumns = 80, tableRows = 25;
+constexpr int tableColumns = table::columns, tableRows = table::rows;
 
 PtyTerminal::Options gameOf(int columns, int rows) {
     PtyTerminal::Options options = game();
@@ -50,7 +51,8 @@ bool showsNotice(const PtyTerminal& terminal) {
 }
 
 bool lastRowBlank(const PtyTerminal& terminal) {
-    return terminal.rowText(tableRows - 1) == std::string(terminal.columns(), ' ');
+    return terminal.rowText(tableRows - 1) ==
+           std::string(static_cast<std::size_t>(terminal.columns()), ' ');
 }
 
 struct Size {
@@ -85,9 +87,9 @@ TEST_P(SmallTerminal, ShowsANoticeUntilTheTableFits) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
                          ::testing::Values(Size{60, 25}, Size{80, 20}, Size{79, 40}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows);
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param.columns) + "x" +
+                                    std::to_string(testCase.param.rows);
                          });
 
 struct TinySize {
@@ -128,9 +130,9 @@ TEST_P(TinyTerminal, ShowsOnlyWhatFitsOfTheNotice) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TinyTerminal,
                          ::testing::Values(TinySize{10, 2, {" askcards ", " needs a  "}},
                                            TinySize{1, 1, {"a"}}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows);
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param.columns) + "x" +
+                                    std::to_string(testCase.param.rows);
                          });
 
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"VirtualAlarmAtTheQuestion", Stop::Question, nullptr, SIGVTALRM, false},
         EndingCase{"ProfilingAlarmAtAKeyWait", Stop::KeyWait, nullptr, SIGPROF, false},
         EndingCase{"RealTimeSignalAtTheQuestion", Stop::Question, nullptr, SIGRTMIN + 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Hangs up the terminal that the process writes to, as closing the terminal's window does; the
 // error, or 0. EPERM where the test may not hang up a terminal.
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppedOutputCase{"HangUpAtAKeyWait", Stop::KeyWait, SIGHUP, false},
                       StoppedOutputCase{"TerminationInAFullTerminal", Stop::Question, SIGTERM,
                                         true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A program that leads its own session is sent the hang-up signal by the terminal itself, and
 // every write to the terminal fails from then on.
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HangupCase{"AtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Default},
                       HangupCase{"IgnoredAtTheQuestion", Stop::Question, ShellJob::Hangup::Ignored},
                       HangupCase{"IgnoredAtAKeyWait", Stop::KeyWait, ShellJob::Hangup::Ignored}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Under a shell with job control: Ctrl-Z stops the program with the terminal as it was before
 // the program ran; fg brings the table back at once, in the mode the program was in, and play
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
     const Stop at = GetParam();
     ASSERT_NO_FATAL_FAILURE(startJob());
-    ShellJob& job = shellJob();
+    ShellJob& shell = shellJob();
     PtyTerminal& terminal = gameTerminal();
 
     for (int round = 1; round <= 2; ++round) {
@@ -283,11 +283,11 @@ TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
         const PtyTerminal::Position cursor = terminal.cursor();
 
         terminal.send("\x1a");
-        ASSERT_EQ(job.nextEvent(promptly), "stopped " + std::to_string(SIGTSTP))
+        ASSERT_EQ(shell.nextEvent(promptly), "stopped " + std::to_string(SIGTSTP))
             << terminal.screenText();
         while (terminal.pump()) {
         }
-        EXPECT_EQ(processState(job.jobPid()), 'T');
+        EXPECT_EQ(processState(shell.jobPid()), 'T');
         expectModesAsBefore(terminal);
         EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
         EXPECT_EQ(terminal.cursor().x, 0) << terminal.screenText();
@@ -295,8 +295,8 @@ TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
         terminal.feedEmulator("\x1b[0m\x1b[H\x1b[2J");
         const std::size_t mark = terminal.bytesReceived();
         const auto start = Clock::now();
-        job.foreground();
-        ASSERT_EQ(job.nextEvent(promptly), "continued");
+        shell.foreground();
+        ASSERT_EQ(shell.nextEvent(promptly), "continued");
         ASSERT_EQ(waitForStop(terminal, mark, promptly), at) << terminal.screenText();
         ::testing::Test::RecordProperty("redrawMs" + std::to_string(round),
                                         static_cast<int>(millisecondsSince(start)));
@@ -318,7 +318,7 @@ TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
     if (next != Stop::End) {
         ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
     }
-    EXPECT_EQ(job.nextEvent(promptly).rfind("exited 0 ", 0), 0u);
+    EXPECT_EQ(shell.nextEvent(promptly).rfind("exited 0 ", 0), 0u);
     expectExitedNormally(terminal);
     expectTerminalGivenBack(terminal);
 }
@@ -347,7 +347,8 @@ Suspended suspend(ShellJob& job) {
 void expectShellScreen(PtyTerminal& terminal) {
     EXPECT_EQ(terminal.text(0, 0, 3), "$  ") << terminal.screenText();
     for (int y = 1; y < terminal.rows(); ++y)
-        EXPECT_EQ(terminal.rowText(y), std::string(terminal.columns(), ' '))
+        EXPECT_EQ(terminal.rowText(y),
+                  std::string(static_cast<std::size_t>(terminal.columns()), ' '))
             << "row " << y << "\n"
             << terminal.screenText();
     EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
@@ -361,22 +362,22 @@ void expectShellScreen(PtyTerminal& terminal) {
 TEST_P(AtEitherStop, ContinuedBehindTheShellStopsAndComesBackWithFg) {
     const Stop at = GetParam();
     ASSERT_NO_FATAL_FAILURE(startJob());
-    ShellJob& job = shellJob();
+    ShellJob& shell = shellJob();
     PtyTerminal& terminal = gameTerminal();
-    const Suspended before = suspend(job);
+    const Suspended before = suspend(shell);
 
     const std::size_t behind = terminal.bytesReceived();
-    job.background();
-    ASSERT_EQ(job.nextEvent(promptly), "continued");
-    EXPECT_TRUE(terminal.waitUntil([&] { return processState(job.jobPid()) == 'T'; }, promptly))
+    shell.background();
+    ASSERT_EQ(shell.nextEvent(promptly), "continued");
+    EXPECT_TRUE(terminal.waitUntil([&] { return processState(shell.jobPid()) == 'T'; }, promptly))
         << "continued in the background, the game goes on waiting (state "
-        << processState(job.jobPid()) << ")";
+        << processState(shell.jobPid()) << ")";
     EXPECT_EQ(terminal.bytesReceived(), behind) << "the game wrote from behind the shell";
     expectShellScreen(terminal);
 
     const std::size_t mark = terminal.bytesReceived();
-    job.foreground();
-    ASSERT_EQ(job.nextEvent(promptly), "continued");
+    shell.foreground();
+    ASSERT_EQ(shell.nextEvent(promptly), "continued");
     ASSERT_EQ(waitForStop(terminal, mark, promptly), at) << terminal.screenText();
     EXPECT_EQ(tablePicture(terminal), before.picture);
     EXPECT_EQ(terminal.cursor(), before.cursor);
@@ -388,12 +389,12 @@ TEST_P(AtEitherStop, ContinuedBehindTheShellStopsAndComesBackWithFg) {
 // the shell's screen.
 TEST_P(AtEitherStop, KillOfTheSuspendedGameEndsItWithoutPaintingOverTheShell) {
     ASSERT_NO_FATAL_FAILURE(startJob());
-    ShellJob& job = shellJob();
+    ShellJob& shell = shellJob();
     PtyTerminal& terminal = gameTerminal();
-    suspend(job);
+    suspend(shell);
 
-    job.kill(SIGTERM);
-    EXPECT_EQ(job.nextEvent(promptly).rfind("killed " + std::to_string(SIGTERM) + " ", 0), 0u);
+    shell.kill(SIGTERM);
+    EXPECT_EQ(shell.nextEvent(promptly).rfind("killed " + std::to_string(SIGTERM) + " ", 0), 0u);
     ASSERT_TRUE(terminal.waitForExit(promptly).has_value());
     expectShellScreen(terminal);
 }
@@ -415,7 +416,8 @@ TEST(SuspensionMidFrame, ShowsOneWholeTableOnContinuing) {
     ::testing::Test::RecordProperty("bytesAfterContinuing",
                                     static_cast<int>(terminal.bytesReceived() - mark));
     EXPECT_EQ(tablePicture(terminal), picture) << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(messageRow + 1), std::string(terminal.columns(), ' '))
+    EXPECT_EQ(terminal.rowText(messageRow + 1),
+              std::string(static_cast<std::size_t>(terminal.columns()), ' '))
         << terminal.screenText();
 }
 

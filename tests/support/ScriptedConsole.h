@@ -5,6 +5,9 @@
 // emulated 80 x 25 console, plus a transcript of every question and every key wait, and all that
 // the game said for the lines.
 
+#include "screen/Attributes.h"
+#include "screen/TableSize.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +17,7 @@ namespace scripted {
 
 struct ShownCell {
     std::uint8_t character = ' ';
-    std::uint16_t attribute = 7;
+    std::uint16_t attribute = attributes::terminalDefault;
 };
 
 // The table as the console showed it when a word was read, beside what had been said by then.
@@ -26,8 +29,8 @@ struct TableAtRead {
 };
 
 struct Record {
-    static constexpr int columns = 80;
-    static constexpr int rows = 25;
+    static constexpr int columns = table::columns;
+    static constexpr int rows = table::rows;
     // The top-left corner of a card's box, in code page 437.
     static constexpr std::uint8_t boxCorner = 218;
 

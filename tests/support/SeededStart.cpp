@@ -1,6 +1,7 @@
 #include "tests/support/SeededStart.h"
 
 #include "game/Game.h"
+#include "screen/Attributes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <vector>
 
 void startSeeded(Game& game, std::uint32_t seed, int handSize) {
-    constexpr std::uint16_t tableAttribute = 240;
+    constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
     game.screen().setBaseAttribute(tableAttribute);
     // The deck is taken apart and put back in a seeded order; the cards themselves stay the ones
     // the deck was built with.

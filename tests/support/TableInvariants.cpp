@@ -67,13 +67,13 @@ std::set<std::string> ranksInPlay(const std::array<std::vector<Seen>, 2>& hands,
 }
 
 // The side's place in a table's pairs of hands and books.
-int place(Game::Side side) {
+std::size_t place(Game::Side side) {
     return side == Game::Side::player ? 0 : 1;
 }
 
-constexpr int person = 0;
+constexpr std::size_t person = 0;
 
-std::string sideName(int side) {
+std::string sideName(std::size_t side) {
     return side == person ? "person" : "computer";
 }
 
@@ -94,8 +94,8 @@ std::string cardsText(const std::vector<Seen>& cards) {
 // The faults of one turn, each named with the side whose turn it was.
 class TurnFaults {
 public:
-    TurnFaults(std::vector<std::string>& faults, int mover)
-        : faults(faults), who(sideName(mover) + "'s turn: ") {}
+    TurnFaults(std::vector<std::string>& collected, std::size_t mover)
+        : faults(collected), who(sideName(mover) + "'s turn: ") {}
     void add(const std::string& fault) { faults.push_back(who + fault); }
 
 private:
@@ -107,7 +107,7 @@ private:
 struct TurnFacts {
     const TableInvariants::Table& before;
     const TableInvariants::Table& after;
-    int mover = person, other = 1 - person;
+    std::size_t mover = person, other = 1 - person;
     std::vector<std::string> asked{}; // the words read, as typed
     std::vector<std::string> shown{}; // the messages that waited for a key
     std::string request{};            // the rank asked for
@@ -295,7 +295,7 @@ void checkMessages(const TurnFacts& turn, TurnFaults& faults) {
 // Who moves next, and whether the game is over.
 void checkNextTurn(const TurnFacts& turn, TurnFaults& faults) {
     const bool goesAgain = !turn.handedOver.empty() || drewTheRankAsked(turn);
-    const int next = goesAgain ? turn.mover : turn.other;
+    const std::size_t next = goesAgain ? turn.mover : turn.other;
     if (place(turn.after.turn) != next)
         faults.add("the turn went to the " + sideName(place(turn.after.turn)) + ", not the " +
                    sideName(next));
@@ -307,18 +307,18 @@ void checkNextTurn(const TurnFacts& turn, TurnFaults& faults) {
 
 } // namespace
 
-TableInvariants::TableInvariants(Game& game, bool quitCommand)
-    : game(game), quitCommand(quitCommand) {
+TableInvariants::TableInvariants(Game& watched, bool withQuitCommand)
+    : game(watched), quitCommand(withQuitCommand) {
     const Table table = look();
     for (const auto* pile : {&table.hands[0], &table.hands[1], &table.deck})
         for (const Seen& card : *pile) {
             const bool real =
                 card.rank >= 1 && card.rank <= ranks && card.suit >= 0 && card.suit < suits;
             const int slot = (card.rank - 1) * suits + card.suit;
-            if (!real || identity[slot] != nullptr)
+            if (!real || identity[static_cast<std::size_t>(slot)] != nullptr)
                 startFaults.push_back("the table did not start with one deck of 52 cards");
             else
-                identity[slot] = card.card;
+                identity[static_cast<std::size_t>(slot)] = card.card;
         }
     if (std::count(identity.begin(), identity.end(), nullptr) != 0 || table.books[0] != 0 ||
         table.books[1] != 0)
@@ -370,10 +370,11 @@ void TableInvariants::checkCards(const Table& table, std::vector<std::string>& f
                 faults.push_back("a card of no rank or suit is in play");
                 continue;
             }
-            if (identity[(card.rank - 1) * suits + card.suit] != card.card)
+            if (identity[static_cast<std::size_t>((card.rank - 1) * suits + card.suit)] !=
+                card.card)
                 faults.push_back("a card in play is not the one the deck was built with: " +
                                  card.name);
-            ++held[card.rank];
+            ++held[static_cast<std::size_t>(card.rank)];
         }
     const int books = table.books[0] + table.books[1];
     if (count + suits * books != deckSize)
@@ -381,9 +382,9 @@ void TableInvariants::checkCards(const Table& table, std::vector<std::string>& f
                          " books do not make one deck");
     int absent = 0;
     for (int rank = 1; rank <= ranks; ++rank) {
-        if (held[rank] == 0)
+        if (held[static_cast<std::size_t>(rank)] == 0)
             ++absent;
-        else if (held[rank] != suits)
+        else if (held[static_cast<std::size_t>(rank)] != suits)
             faults.push_back("rank " + std::to_string(rank) + " is partly out of play");
     }
     if (absent != books)

@@ -196,9 +196,9 @@ const LocaleCase localeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTable,
                          testing::Combine(testing::Values(askcards, noquit),
                                           testing::ValuesIn(localeCases)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
+                         [](const auto& testCase) {
+                             return std::string(std::get<0>(testCase.param).name) + "_" +
+                                    std::get<1>(testCase.param).name;
                          });
 
 } // namespace

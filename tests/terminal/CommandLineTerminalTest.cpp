@@ -162,9 +162,9 @@ const AnswerCase answerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, Answer,
                          ::testing::Combine(::testing::Values(askcards, noquit),
                                             ::testing::ValuesIn(answerCases)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
+                         [](const auto& testCase) {
+                             return std::string(std::get<0>(testCase.param).name) + "_" +
+                                    std::get<1>(testCase.param).name;
                          });
 
 class FullDisk : public ::testing::TestWithParam<std::tuple<Program, const char*>> {};
@@ -190,10 +190,11 @@ TEST_P(FullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
 INSTANTIATE_TEST_SUITE_P(Answers, FullDisk,
                          ::testing::Combine(::testing::Values(askcards, noquit),
                                             ::testing::Values("--version", "--help")),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    (std::string(std::get<1>(info.param)) == "--help" ? "Help"
-                                                                                      : "Version");
+                         [](const auto& testCase) {
+                             return std::string(std::get<0>(testCase.param).name) + "_" +
+                                    (std::string(std::get<1>(testCase.param)) == "--help"
+                                         ? "Help"
+                                         : "Version");
                          });
 
 // Asks for the rank held most often at every question and presses a key at every message,
@@ -271,7 +272,7 @@ TEST_P(Deal, TheRandomOpponentIsTheDefaultAndTheRememberingOnePlaysTheDealOtherw
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Deal, ::testing::Values(askcards, noquit),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 const std::string pushTitle = "\x1b[22;0t";
 const std::string popTitle = "\x1b[23;0t";
@@ -346,8 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::tuple(askcards, interrupt), std::tuple(askcards, termination),
                       std::tuple(askcards, hangUp), std::tuple(noquit, endOfInput),
                       std::tuple(noquit, interrupt), std::tuple(noquit, termination)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    [](const auto& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + "_" +
+               std::get<1>(testCase.param).name;
     });
 
 // A suspension gives the title back with the rest of the terminal; continued, the game sets the

@@ -1,6 +1,7 @@
 #include "tests/terminal/DemoScreen.h"
 
 #include "cards/Card.h"
+#include "screen/Attributes.h"
 #include "screen/CardDrawing.h"
 #include "screen/Screen.h"
 
@@ -9,7 +10,8 @@
 namespace demoScreen {
 
 void paint(Screen& screen, int waitsEnded) {
-    constexpr std::uint16_t tableAttribute = 240, textAttribute = 0;
+    constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite,
+                            textAttribute = attributes::none;
     screen.clear();
     screen.setBaseAttribute(tableAttribute);
     screen.putText("Red ten", 0, 0, textAttribute);

@@ -2,6 +2,7 @@
 // played by reading the screen, the quit word, the end of input, and the terminal as the
 // programs leave it.
 
+#include "screen/TableSize.h"
 #include "tests/support/RankNames.h"
 #include "tests/terminal/TerminalPrograms.h"
 #include "tests/toolkit/GameScreen.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int cellsOfFlush = 80 * 24;
+constexpr int cellsOfFlush = table::columns * table::shownRows;
 
 // The rank held most often, typed in lower case where it is a letter.
 std::string answerFor(const PtyTerminal& terminal) {
@@ -142,7 +143,8 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
         ASSERT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << terminal.screenText();
         ASSERT_EQ(terminal.text(0, 8, 16), "Computer's Hand:") << terminal.screenText();
         ASSERT_EQ(terminal.text(0, 19, 16), "Remaining Cards:") << terminal.screenText();
-        ASSERT_EQ(terminal.rowText(messageRow + 1), std::string(80, ' ')) << terminal.screenText();
+        ASSERT_EQ(terminal.rowText(messageRow + 1), std::string(table::columns, ' '))
+            << terminal.screenText();
         largestWrite = std::max(largestWrite, writes.back().size());
         bytes += writes.back().size();
 
@@ -172,7 +174,8 @@ TEST_P(GameOnTerminal, EndOfInputAtTheQuestionEndsTheGame) {
     ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     terminal.send("\x04");
     expectExitedNormally(terminal);
-    EXPECT_EQ(terminal.text(0, messageRow, 80), padded("Tie game!") + std::string(50, ' '));
+    EXPECT_EQ(terminal.text(0, messageRow, table::columns),
+              padded("Tie game!") + std::string(50, ' '));
     EXPECT_EQ(terminal.text(0, 0, 14), "Player's Hand:") << "the table stays on the screen";
     expectTerminalGivenBack(terminal);
 }
@@ -204,7 +207,7 @@ TEST_P(GameOnTerminal, ClosingAPipedInputEndsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, GameOnTerminal, ::testing::Values(askcards, noquit),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct QuitCase {
     const char* name;
@@ -246,6 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Words, QuitWord,
                                            QuitCase{"UpperXQuits", askcards, "X", true},
                                            QuitCase{"LowerXAsksAgain", noquit, "x", false},
                                            QuitCase{"UpperXAsksAgain", noquit, "X", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

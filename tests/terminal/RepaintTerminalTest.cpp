@@ -5,6 +5,7 @@
 // terminal) or a suspension took the terminal away, the program has sent those cells again. And
 // what the game shows is checked on its own: no card or message leaves a stale cell behind.
 
+#include "screen/TableSize.h"
 #include "tests/terminal/TerminalPrograms.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int columns = 80, rows = 25;
+constexpr int columns = table::columns, rows = table::rows;
 
 int colourNumber(const PtyTerminal::Colour& colour) {
     return colour.isDefault ? -1 : colour.index;
@@ -94,7 +95,8 @@ void expectNoStaleCells(const PtyTerminal& terminal, const std::string& when) {
         if (terminal.text(x, 1, 1) == "┐")
             handEnd = x + 1;
     for (int y = 1; y <= 7; ++y)
-        EXPECT_EQ(terminal.text(handEnd, y, columns - handEnd), std::string(columns - handEnd, ' '))
+        EXPECT_EQ(terminal.text(handEnd, y, columns - handEnd),
+                  std::string(static_cast<std::size_t>(columns - handEnd), ' '))
             << when << ": row " << y << "\n"
             << terminal.screenText();
     EXPECT_TRUE(std::regex_match(terminal.rowText(messageRow), messageLine))
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, TypedLineAtTheQuestion,
                                            TypedLine{"ScrollsTheTerminal", std::string(150, 's')},
                                            TypedLine{"TwoWords", "nothing here"},
                                            TypedLine{"NotOneCellEach", "\xc3\xa9t\xc3\xa9"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Ctrl-Z at a key wait in mid-game on a terminal with no shell to continue the game: the stop is
 // dropped, the terminal is given back and taken again, and the game plays on.

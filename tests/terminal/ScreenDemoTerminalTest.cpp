@@ -3,6 +3,7 @@
 
 #include "CodePage437.h"
 #include "screen/Screen.h"
+#include "screen/TableSize.h"
 #include "tests/terminal/DemoScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -17,10 +18,10 @@ namespace {
 
 using Position = PtyTerminal::Position;
 
-constexpr int shownRows = 24;
-constexpr int fullFlush = Screen::columns * shownRows;
+using table::shownRows;
+constexpr int fullFlush = table::columns * shownRows;
 
-PtyTerminal::Options demo(int columns = 80) {
+PtyTerminal::Options demo(int columns = table::columns) {
     PtyTerminal::Options options;
     options.argv = {ASKCARDS_SCREEN_DEMO};
     options.columns = columns;
@@ -58,7 +59,7 @@ std::string describe(const PtyTerminal::Cell& cell) {
 void expectShownAsCells(const PtyTerminal& terminal, const Screen& screen) {
     std::vector<std::string> wrong;
     for (int y = 0; y < shownRows; ++y) {
-        for (int x = 0; x < Screen::columns; ++x) {
+        for (int x = 0; x < table::columns; ++x) {
             const ScreenCell& cell = screen.cellAt(x, y);
             const unsigned attribute = screen.baseAttribute() | cell.attribute;
             const char32_t glyph = codePage437Glyph(cell.character);
@@ -124,7 +125,7 @@ TEST_P(DemoOnTerminal, ShowsTheFlushedScreenAsItsCellsSay) {
     // Each row breaks after column 79 whatever the terminal's width: beyond it, and on the row
     // that no flush reaches, nothing is written.
     for (int y = 0; y < terminal.rows(); ++y)
-        for (int x = y < shownRows ? Screen::columns : 0; x < columns; ++x)
+        for (int x = y < shownRows ? table::columns : 0; x < columns; ++x)
             EXPECT_TRUE(terminal.cell(x, y).isBlank() && terminal.cell(x, y).background.isDefault)
                 << "at (" << x << "," << y << "): " << describe(terminal.cell(x, y));
 
@@ -136,8 +137,10 @@ TEST_P(DemoOnTerminal, ShowsTheFlushedScreenAsItsCellsSay) {
     EXPECT_EQ(terminal.cursor(), (Position{0, shownRows})) << "the next line starts below";
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, DemoOnTerminal, ::testing::Values(80, 120),
-                         [](const auto& info) { return std::to_string(info.param) + "Columns"; });
+INSTANTIATE_TEST_SUITE_P(Widths, DemoOnTerminal, ::testing::Values(table::columns, 120),
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param) + "Columns";
+                         });
 
 // The program's writes to standard output are recorded by a preloaded library, so the test sees
 // the calls themselves, not how the terminal happened to pass the bytes on.
@@ -210,6 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyPress,
                                            Key{"ShiftArrowRight", "\x1b[1;2C"},
                                            Key{"TwoByteUtf8", "é"}, Key{"ThreeByteUtf8", "€"},
                                            Key{"FourByteUtf8", "\xF0\x9F\x82\xA1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongAnswer{"CtrlUOn80x25", 25, "\x15"},
                       LongAnswer{"BackspaceOn80x25", 25, std::string(50, '\x7f')},
                       LongAnswer{"CtrlWOn80x25", 25, "\x17"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A killed program left a scroll region, origin mode and insert mode behind.
 TEST(TerminalLeftInModes, ShowsTheGameAsAFreshOne) {
@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TerminalKind,
                                            Kind{"xterm-mono", 0, false, false, true, true},
                                            // Taken to be like xterm, save for the title.
                                            Kind{"askcards-unknown", 16, true, true, true, false}),
-                         [](const auto& info) {
-                             std::string name = info.param.term;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.term;
                              std::erase(name, '-');
                              return name;
                          });
@@ -352,6 +352,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, BoxWidth,
                                            WidthAnswer{"Narrow", "\x1b[1;2R", false, false},
                                            WidthAnswer{"Late", "\x1b[1;2R", true, false},
                                            WidthAnswer{"Never", nullptr, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -169,7 +169,8 @@ void expectHandShownWithin(const PtyTerminal& terminal, int rightEdge) {
         const std::string corner = y == 1 ? "┐" : y == 7 ? "┘" : "│";
         EXPECT_EQ(terminal.text(rightEdge, y, 1), corner) << "row " << y;
         const int rest = terminal.columns() - rightEdge - 1;
-        EXPECT_EQ(terminal.text(rightEdge + 1, y, rest), std::string(rest, ' '))
+        EXPECT_EQ(terminal.text(rightEdge + 1, y, rest),
+                  std::string(static_cast<std::size_t>(rest), ' '))
             << "row " << y << "\n"
             << terminal.screenText();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen/TableSize.h"
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 // Reading the game off an emulated terminal of 80 x 25: where it stops for the person, the
 // table, the person's hand as shown, and the result its scores call for.
 
-constexpr int messageRow = 23;
+constexpr int messageRow = table::shownRows - 1;
 // The cursor after the question and the blank that follows it.
 constexpr PtyTerminal::Position atAnswer{37, messageRow};
 // Where a flush of rows 0 to 23 leaves the cursor on 80 columns.

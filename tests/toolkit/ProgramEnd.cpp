@@ -44,7 +44,8 @@ void expectTerminalGivenBack(PtyTerminal& terminal) {
     const PtyTerminal::Position at = terminal.cursor();
     EXPECT_EQ(at.x, 0) << terminal.screenText();
     EXPECT_GT(at.y, messageRow) << "the cursor is not below the table";
-    EXPECT_EQ(terminal.rowText(at.y), std::string(terminal.columns(), ' '))
+    EXPECT_EQ(terminal.rowText(at.y),
+              std::string(static_cast<std::size_t>(terminal.columns()), ' '))
         << terminal.screenText();
     // What a shell prints next appears in the terminal's own colours.
     terminal.feedEmulator("$ ");

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             {"┌──────┐", "│      │", "│      │", "│      │", "│      │", "│      │", "└──────┘"},
             {"bbbbbbbb", "b......b", "b......b", "b......b", "b......b", "b......b", "bbbbbbbb"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // The ten of hearts, two of spades and king of diamonds, in that order.
 std::unique_ptr<CardPile> threeCardHand() {
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"HandFaceDown", threeCardHand, false, threeBacks, backAttributes},
         PileCase{"DeckAskedFaceUpShowsBacks", threeCardDeck, true, threeBacks, backAttributes},
         PileCase{"DeckFaceDown", threeCardDeck, false, threeBacks, backAttributes}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(DrawPileEdges, EmptyPileLeavesTheCellsAsTheyWere) {
     scripted::reset();

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MovedCardLeadsItsRank", {{3, 0}, {5, 1}, {3, 2}, {3, 3}}, 5, "5C", "3S 3D 3H"},
         RemoveRankCase{"OnlyCardOfTheRankIsTheLast", {{2, 0}, {5, 1}, {9, 3}}, 9, "9D", "2S 5C"},
         RemoveRankCase{"NoneOfTheRankLeavesThePileUnsorted", {{9, 3}, {2, 0}}, 5, "", "9D 2S"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(CardPileRemoveByName, EveryNameTakesTheFirstCardOfItsRank) {
     CardPile deck(52, true);

@@ -2,6 +2,7 @@
 
 #include "CodePage437.h"
 #include "screen/Screen.h"
+#include "screen/TableSize.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ std::vector<std::string> attributeRows(const Screen& screen, int x, int y, int w
 
 std::vector<ScreenCell> allCells(const Screen& screen) {
     std::vector<ScreenCell> cells;
-    for (int x = 0; x < Screen::columns; ++x)
-        for (int y = 0; y < Screen::rows; ++y)
+    for (int x = 0; x < table::columns; ++x)
+        for (int y = 0; y < table::rows; ++y)
             cells.push_back(screen.cellAt(x, y));
     return cells;
 }

@@ -150,11 +150,11 @@ TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
         EXPECT_EQ(answer.status, 0) << shown;
         EXPECT_EQ(answer.errors, "") << shown;
         EXPECT_TRUE(answer.out.starts_with("Usage: askcards [OPTION]...\n")) << answer.out;
-        for (const char* option :
+        for (const char* described :
              {"\n      --ascii ", "\n  -d, --deal=N ", "\n  -o, --opponent=NAME\n",
               "\n  -p, --plain ", "\n      --table ", "\n  -h, --help ", "\n  -V, --version "})
-            EXPECT_NE(answer.out.find(option), std::string::npos) << option << " in\n"
-                                                                  << answer.out;
+            EXPECT_NE(answer.out.find(described), std::string::npos) << described << " in\n"
+                                                                     << answer.out;
         EXPECT_NE(answer.out.find("\nX at the question quits the game.\n"), std::string::npos);
     }
 }

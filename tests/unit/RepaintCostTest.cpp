@@ -3,7 +3,9 @@
 
 #include "cards/CardPile.h"
 #include "game/Game.h"
+#include "screen/Attributes.h"
 #include "screen/Console.h"
+#include "screen/TableSize.h"
 #include "tests/unit/CapturedWrites.h"
 
 #include <cstdint>
@@ -24,7 +26,7 @@ constexpr std::size_t repaintBudget = 3300;
 // The most colour changes a deal can cost: seven red cards, two of them tens, in the person's
 // hand, so that every face shown switches to red and back twice.
 void redFacesForThePerson(Game& game) {
-    game.screen().setBaseAttribute(240);
+    game.screen().setBaseAttribute(attributes::blackOnBrightWhite);
     std::vector<std::unique_ptr<Card>> cards;
     while (game.deck().cardCount() > 0)
         cards.push_back(game.deck().drawTop());
@@ -86,14 +88,14 @@ TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
 INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
                          ::testing::Values(DealCase{"Shuffled", dealtByTheClock},
                                            DealCase{"RedFacesForThePerson", redFacesForThePerson}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 // The rows 0 to 23 of the screen written to the console a cell at a time, as the console's
 // one-character write takes them.
 void writeCellByCell(const Screen& screen, Console& console) {
     console.setCursor(0, 0);
-    for (int y = 0; y < Screen::shownRows; ++y) {
-        for (int x = 0; x < Screen::columns; ++x) {
+    for (int y = 0; y < table::shownRows; ++y) {
+        for (int x = 0; x < table::columns; ++x) {
             const ScreenCell& cell = screen.cellAt(x, y);
             console.setAttribute(
                 static_cast<std::uint16_t>(screen.baseAttribute() | cell.attribute));

@@ -1,5 +1,7 @@
 #include "screen/Screen.h"
 
+#include "screen/Attributes.h"
+#include "screen/TableSize.h"
 #include "tests/support/ScriptedConsole.h"
 #include "tests/unit/CellPicture.h"
 
@@ -20,7 +22,7 @@ protected:
 
     // Row y of the grid, trailing blanks removed; the tests here paint ASCII only.
     std::string row(int y) const {
-        std::string text = glyphRows(*screen, 0, y, Screen::columns, 1)[0];
+        std::string text = glyphRows(*screen, 0, y, table::columns, 1)[0];
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     }
@@ -29,7 +31,7 @@ protected:
 };
 
 TEST_F(ScreenTest, StartsBlankWithNoBaseAttribute) {
-    EXPECT_EQ(screen->baseAttribute(), 0);
+    EXPECT_EQ(screen->baseAttribute(), attributes::none);
     for (const ScreenCell& cell : allCells(*screen))
         ASSERT_EQ(cell, (ScreenCell{0, ' '}));
 }
@@ -49,7 +51,7 @@ TEST_F(ScreenTest, PutCharChangesOnlyCellsInsideTheGrid) {
         if (c.inside) {
             EXPECT_EQ(screen->cellAt(c.x, c.y), (ScreenCell{12, 'Q'}));
         }
-        EXPECT_EQ(screen->baseAttribute(), 0) << "nor anything else of the screen";
+        EXPECT_EQ(screen->baseAttribute(), attributes::none) << "nor anything else of the screen";
     }
 }
 
@@ -147,16 +149,16 @@ TEST_F(ScreenTest, DrawBoxBeyondTheGridDropsTheCellsOutside) {
 }
 
 TEST_F(ScreenTest, ClearBlanksEveryCellAndKeepsTheBaseAttribute) {
-    screen->setBaseAttribute(240);
+    screen->setBaseAttribute(attributes::blackOnBrightWhite);
     screen->drawBox(0, 0, 79, 24, 12, true);
     screen->clear();
     for (const ScreenCell& cell : allCells(*screen))
         ASSERT_EQ(cell, (ScreenCell{0, ' '}));
-    EXPECT_EQ(screen->baseAttribute(), 240);
+    EXPECT_EQ(screen->baseAttribute(), attributes::blackOnBrightWhite);
 }
 
 TEST_F(ScreenTest, FlushShowsRowsZeroToTwentyThreeInTheBaseAttribute) {
-    screen->setBaseAttribute(240);
+    screen->setBaseAttribute(attributes::blackOnBrightWhite);
     screen->putText("Player's Hand:", 0, 0, 0);
     screen->putChar('R', 79, 23, 12);
     screen->putChar('Z', 5, 24, 12);
@@ -168,20 +170,21 @@ TEST_F(ScreenTest, FlushShowsRowsZeroToTwentyThreeInTheBaseAttribute) {
         for (int x = 0; x < 80; ++x) {
             const ScreenCell& cell = screen->cellAt(x, y);
             ASSERT_EQ(shown.cells[y][x].character, cell.character) << x << ", " << y;
-            ASSERT_EQ(shown.cells[y][x].attribute, 240 | cell.attribute) << x << ", " << y;
+            ASSERT_EQ(shown.cells[y][x].attribute, attributes::blackOnBrightWhite | cell.attribute)
+                << x << ", " << y;
         }
     }
     EXPECT_EQ(shown.row(0), "Player's Hand:");
-    EXPECT_EQ(shown.cells[23][79].attribute, 252);
+    EXPECT_EQ(shown.cells[23][79].attribute, attributes::brightRedOnBrightWhite);
     // Row 24 is never shown: the console there is as it was found.
     for (int x = 0; x < 80; ++x) {
         EXPECT_EQ(shown.cells[24][x].character, ' ');
-        EXPECT_EQ(shown.cells[24][x].attribute, 7);
+        EXPECT_EQ(shown.cells[24][x].attribute, attributes::terminalDefault);
     }
 }
 
 TEST_F(ScreenTest, PromptAsksAtThePositionAndReadsOneWordAtATime) {
-    screen->setBaseAttribute(240);
+    screen->setBaseAttribute(attributes::blackOnBrightWhite);
     screen->putText("table", 0, 23, 0);
     const auto cells = allCells(*screen);
     scripted::type("two words\n \t \nnext\n");
@@ -190,8 +193,10 @@ TEST_F(ScreenTest, PromptAsksAtThePositionAndReadsOneWordAtATime) {
     const scripted::Record& shown = scripted::record();
     EXPECT_EQ(shown.row(23), "   Ask?");
     for (int x = 3; x <= 7; ++x)
-        EXPECT_EQ(shown.cells[23][x].attribute, 252) << "column " << x;
-    EXPECT_EQ(shown.cells[23][8].attribute, 7) << "only the question and one space are written";
+        EXPECT_EQ(shown.cells[23][x].attribute, attributes::brightRedOnBrightWhite)
+            << "column " << x;
+    EXPECT_EQ(shown.cells[23][8].attribute, attributes::terminalDefault)
+        << "only the question and one space are written";
     EXPECT_EQ(shown.characterWrites, 5);
     EXPECT_EQ(allCells(*screen), cells) << "the cells are not changed";
 

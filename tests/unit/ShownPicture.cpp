@@ -1,10 +1,12 @@
 #include "tests/unit/ShownPicture.h"
 
+#include "screen/Attributes.h"
+
 #include <cstdint>
 
 namespace {
 
-constexpr std::uint16_t plain = 7;
+constexpr std::uint16_t plain = attributes::terminalDefault;
 
 // A console colour number, 0 to 15 (blue in bit 0, red in bit 2), as a terminal numbers it (red
 // in bit 0, blue in bit 2).

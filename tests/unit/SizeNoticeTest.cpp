@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
             "FewerRowsThanLines", "askcards", 10, 2, {{1, 0, "askcards"}, {1, 1, "needs a"}}},
         NoticeCase{"OneCell", "askcards", 1, 1, {{0, 0, "a"}}},
         NoticeCase{"NoRoomAtAll", "askcards", 0, 0, {}}),
-    [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NoticeCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TerminalEncoder.h"
 
 #include "CodePage437.h"
+#include "screen/Attributes.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,11 @@ void PrintTo(const ColourCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+constexpr std::uint16_t onWhite = attributes::blackOnBrightWhite,
+                        redOnWhite = attributes::brightRedOnBrightWhite,
+                        greyOnWhite = attributes::blackOnBrightWhite | attributes::terminalDefault,
+                        plain = attributes::terminalDefault, red = attributes::brightRed;
+
 class EncoderColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(EncoderColours, EscapeIsSentOnlyWhenTheVisibleColoursChange) {
@@ -49,52 +55,56 @@ TEST_P(EncoderColours, EscapeIsSentOnlyWhenTheVisibleColoursChange) {
 INSTANTIATE_TEST_SUITE_P(
     Attributes, EncoderColours,
     ::testing::Values(
-        ColourCase{"BlackOnBrightWhite", {{240, 'X'}}, "\x1b[30;107mX"},
+        ColourCase{"BlackOnBrightWhite", {{onWhite, 'X'}}, "\x1b[30;107mX"},
         ColourCase{"RedGlyphChangesTheForegroundOnly",
-                   {{240, 'X'}, {252, 'Y'}, {240, 'Z'}},
+                   {{onWhite, 'X'}, {redOnWhite, 'Y'}, {onWhite, 'Z'}},
                    "\x1b[30;107mX\x1b[91mY\x1b[22;30mZ"},
-        ColourCase{
-            "SevenGivesBackTheTerminalsColours", {{240, 'X'}, {7, 'Y'}}, "\x1b[30;107mX\x1b[0mY"},
-        ColourCase{"SevenOnAFreshTerminalSendsNothing", {{7, 'X'}}, "X"},
+        ColourCase{"SevenGivesBackTheTerminalsColours",
+                   {{onWhite, 'X'}, {plain, 'Y'}},
+                   "\x1b[30;107mX\x1b[0mY"},
+        ColourCase{"SevenOnAFreshTerminalSendsNothing", {{plain, 'X'}}, "X"},
         ColourCase{"RunInOneAttributeSendsOneEscape",
-                   {{240, 'A'}, {240, 'B'}, {240, 'C'}},
+                   {{onWhite, 'A'}, {onWhite, 'B'}, {onWhite, 'C'}},
                    "\x1b[30;107mABC"},
         ColourCase{"BlankOfAnotherForegroundSendsNothing",
-                   {{240, 'X'}, {252, ' '}, {247, ' '}, {240, 'Y'}},
+                   {{onWhite, 'X'}, {redOnWhite, ' '}, {greyOnWhite, ' '}, {onWhite, 'Y'}},
                    "\x1b[30;107mX  Y"},
         ColourCase{"BlankOfAnotherBackgroundChangesOnlyIt",
-                   {{240, 'X'}, {12, ' '}, {12, 'Y'}},
+                   {{onWhite, 'X'}, {red, ' '}, {red, 'Y'}},
                    "\x1b[30;107mX\x1b[40m \x1b[91mY"},
         ColourCase{"ForegroundIsSentAfterBlanksOnTheDefault",
-                   {{7, 'X'}, {240, ' '}, {240, 'Y'}},
+                   {{plain, 'X'}, {onWhite, ' '}, {onWhite, 'Y'}},
                    "X\x1b[107m \x1b[30mY"},
         // Code page 437 shows 255 as a no-break space: a blank too.
-        ColourCase{
-            "NoBreakSpaceIsABlank", {{240, 'X'}, {252, 255}, {240, 'Y'}}, "\x1b[30;107mX\xC2\xA0Y"},
+        ColourCase{"NoBreakSpaceIsABlank",
+                   {{onWhite, 'X'}, {redOnWhite, 255}, {onWhite, 'Y'}},
+                   "\x1b[30;107mX\xC2\xA0Y"},
         // Attribute bits run blue, green, red; ANSI colour numbers run red, green, blue.
         ColourCase{"BrightYellowOnBlue", {{0x1E, 'X'}}, "\x1b[93;44mX"},
         ColourCase{"BrightGreenOnMagenta", {{0x5A, 'X'}}, "\x1b[92;45mX"},
         ColourCase{"BlueOnYellow", {{0x61, 'X'}}, "\x1b[34;43mX"},
         ColourCase{"CyanOnBrightRed", {{0xC3, 'X'}}, "\x1b[36;101mX"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TerminalEncoder, CodePage437CharactersGoOutAsUtf8) {
     const std::vector<std::uint8_t> codes{3,   4,   5,   6,   218, 191, 192,
                                           217, 196, 179, 'A', 127, 1,   0x80};
     Encoding e;
     for (std::uint8_t code : codes)
-        e.encoder.put(codePage437Glyph(code), 7);
+        e.encoder.put(codePage437Glyph(code), plain);
     EXPECT_EQ(e.sent(), "♥♦♣♠┌┐└┘─│A⌂☺Ç");
 }
 
 TEST(TerminalEncoder, NoCharacterReachesTheTerminalAsAControlCode) {
     for (int code = 0; code < 256; ++code) {
         Encoding e;
-        e.encoder.put(codePage437Glyph(static_cast<std::uint8_t>(code)), 7);
+        e.encoder.put(codePage437Glyph(static_cast<std::uint8_t>(code)), plain);
         const std::string sent = e.sent();
         ASSERT_FALSE(sent.empty()) << "code " << code;
-        for (unsigned char byte : sent)
+        for (const char c : sent) {
+            const auto byte = static_cast<unsigned char>(c);
             ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "code " << code << ", byte " << int(byte);
+        }
     }
 }
 
@@ -150,16 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PastTheEndStaysPut", pastTheEnd, 3, pastTheEnd, 3, ""},
         MoveCase{"ToPastTheEndIsTheLastColumn", 10, 3, pastTheEnd, 3, "\x1b[69C"},
         MoveCase{"UpFromTheLastRow", 0, 24, 0, 23, "\x1b[A"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TerminalEncoder, GlyphsMoveTheCursorOnAndTheLastColumnLeavesItPastTheEnd) {
     Encoding e;
     e.encoder.assumeCursor(77, 2);
     for (char32_t glyph : {U'a', U'b', U'c'})
-        e.encoder.put(glyph, 7);
+        e.encoder.put(glyph, plain);
     EXPECT_EQ(e.encoder.cursorX(), pastTheEnd);
     // A glyph past the end wraps on one terminal and not on another.
-    e.encoder.put(U'd', 7);
+    e.encoder.put(U'd', plain);
     EXPECT_EQ(e.encoder.cursorX(), unknown);
     e.encoder.moveTo(5, 2);
     EXPECT_EQ(e.sent(), "abcd\x1b[3;6H");
@@ -167,11 +177,11 @@ TEST(TerminalEncoder, GlyphsMoveTheCursorOnAndTheLastColumnLeavesItPastTheEnd) {
 
 TEST(TerminalEncoder, ClearingTheTerminalPutsThePenBackToItsOwnColoursAndTheCursorHome) {
     Encoding e;
-    e.encoder.put(U'X', 240);
+    e.encoder.put(U'X', onWhite);
     EXPECT_FALSE(e.encoder.penIsDefault());
     e.encoder.clearTerminal();
     EXPECT_TRUE(e.encoder.penIsDefault());
-    e.encoder.put(U'Y', 7);
+    e.encoder.put(U'Y', plain);
     e.encoder.moveTo(1, 0);
     // What another program may have left set goes back to how a terminal starts: the scroll region,
     // origin, insert and wrapping modes, the character set, the colours.
@@ -181,36 +191,36 @@ TEST(TerminalEncoder, ClearingTheTerminalPutsThePenBackToItsOwnColoursAndTheCurs
 
 TEST(TerminalEncoder, PenForTheEchoTakesTheForegroundThatBlanksLeftOut) {
     Encoding e;
-    e.encoder.put(U'X', 240);
-    e.encoder.put(U' ', 252);
-    e.encoder.usePen(252);
-    e.encoder.usePen(252);
-    e.encoder.put(U'Y', 252);
+    e.encoder.put(U'X', onWhite);
+    e.encoder.put(U' ', redOnWhite);
+    e.encoder.usePen(redOnWhite);
+    e.encoder.usePen(redOnWhite);
+    e.encoder.put(U'Y', redOnWhite);
     EXPECT_EQ(e.sent(), "\x1b[30;107mX \x1b[91mY");
 }
 
 TEST(TerminalEncoder, PenNotKnownIsSetInFullOnce) {
     Encoding e;
     e.encoder.assumeUnknownPen();
-    e.encoder.put(U' ', 240);
-    e.encoder.put(U'X', 240);
-    e.encoder.put(U'Y', 7);
+    e.encoder.put(U' ', onWhite);
+    e.encoder.put(U'X', onWhite);
+    e.encoder.put(U'Y', plain);
     e.encoder.assumeUnknownPen();
-    e.encoder.put(U'Z', 7);
-    e.encoder.assumePen(252);
-    e.encoder.put(U'W', 252);
+    e.encoder.put(U'Z', plain);
+    e.encoder.assumePen(redOnWhite);
+    e.encoder.put(U'W', redOnWhite);
     EXPECT_EQ(e.sent(), "\x1b[107m \x1b[22;30mX\x1b[0mY\x1b[0mZW");
 }
 
 TEST(TerminalEncoder, ErasesAndShiftsInTheirShortestForms) {
     Encoding e;
     e.encoder.assumeCursor(10, 1);
-    e.encoder.eraseToEndOfLine(240);
+    e.encoder.eraseToEndOfLine(onWhite);
     e.encoder.insertCells(3);
     e.encoder.insertCells(1);
     e.encoder.deleteCells(12);
     e.encoder.deleteCells(1);
-    e.encoder.eraseToEndOfLine(7);
+    e.encoder.eraseToEndOfLine(plain);
     EXPECT_EQ(e.sent(), "\x1b[107m\x1b[K\x1b[3@\x1b[@\x1b[12P\x1b[P\x1b[0m\x1b[K");
     // None of them moves the cursor.
     EXPECT_EQ(e.encoder.cursorX(), 10);

@@ -1,6 +1,7 @@
 // What the terminal console sends for a painted screen, and how it is split into writes.
 
 #include "cards/Card.h"
+#include "screen/Attributes.h"
 #include "screen/CardDrawing.h"
 #include "screen/Console.h"
 #include "screen/Screen.h"
@@ -62,11 +63,11 @@ TEST(TerminalOutput, StartsByClearingTheTerminal) {
 TEST(TerminalOutput, ColoursAndGlyphsGoOutAsWritten) {
     const std::vector<std::string> writes = writesOf([](Console& console) {
         console.setCursor(0, 0);
-        console.setAttribute(240);
+        console.setAttribute(attributes::blackOnBrightWhite);
         console.write(3);
-        console.setAttribute(252);
+        console.setAttribute(attributes::brightRedOnBrightWhite);
         console.write(3);
-        console.setAttribute(7);
+        console.setAttribute(attributes::terminalDefault);
         console.write('A');
     });
     ASSERT_EQ(writes.size(), 1u);
@@ -77,7 +78,7 @@ TEST(TerminalOutput, NoCharacterReachesTheTerminalAsAControlCode) {
     // In the table's colours, so that no cell is what a cleared terminal already shows.
     const std::vector<std::string> writes = writesOf([](Console& console) {
         console.setCursor(0, 0);
-        console.setAttribute(240);
+        console.setAttribute(attributes::blackOnBrightWhite);
         for (int code = 0; code < 256; ++code)
             console.write(static_cast<std::uint8_t>(code));
     });
@@ -92,8 +93,10 @@ TEST(TerminalOutput, NoCharacterReachesTheTerminalAsAControlCode) {
     // The colour escapes go; every byte left is a glyph's.
     for (std::size_t at = sent.find("\x1b["); at != std::string::npos; at = sent.find("\x1b["))
         sent.erase(at, sent.find('m', at) - at + 1);
-    for (unsigned char byte : sent)
+    for (const char c : sent) {
+        const auto byte = static_cast<unsigned char>(c);
         ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "byte " << int(byte);
+    }
 }
 
 TEST(TerminalOutput, AfterColumnSeventyNineTheNextCharacterStartsTheNextRow) {
@@ -116,7 +119,7 @@ TEST(TerminalOutput, AfterColumnSeventyNineTheNextCharacterStartsTheNextRow) {
 TEST(TerminalOutput, FlushedCardComesOutAsOneWriteOfItsRows) {
     const std::vector<std::string> writes = writesOf([](Console& console) {
         Screen screen(console);
-        screen.setBaseAttribute(240);
+        screen.setBaseAttribute(attributes::blackOnBrightWhite);
         drawCard(Card(10, 2), screen, 0, 0, true);
         screen.flush();
     });
@@ -143,7 +146,7 @@ TEST(TerminalOutput, FlushedCardComesOutAsOneWriteOfItsRows) {
 TEST(TerminalOutput, ClearedTableIsBlankRowsInTheTableColours) {
     const std::vector<std::string> writes = writesOf([](Console& console) {
         Screen screen(console);
-        screen.setBaseAttribute(240);
+        screen.setBaseAttribute(attributes::blackOnBrightWhite);
         screen.flush();
     });
     std::string expected = home + "\x1b[107m" + blanks(80);
@@ -158,7 +161,7 @@ TEST(TerminalOutput, ClearedTableIsBlankRowsInTheTableColours) {
 TEST(TerminalOutput, OutputWaitsForAReadAndThenGoesInOneWrite) {
     const std::vector<std::string> writes = writesOf([](Console& console) {
         Screen screen(console);
-        screen.setBaseAttribute(240);
+        screen.setBaseAttribute(attributes::blackOnBrightWhite);
         screen.putText("first", 0, 0, 0);
         screen.flush();
         screen.flush();

@@ -4,6 +4,7 @@
 
 #include "TerminalPicture.h"
 
+#include "screen/Attributes.h"
 #include "tests/unit/ShownPicture.h"
 #include "tests/unit/VirtualTerminal.h"
 
@@ -20,7 +21,9 @@ namespace {
 using Width = TerminalPicture::Width;
 constexpr int columns = TerminalPicture::columns;
 constexpr int rows = TerminalPicture::rows;
-constexpr std::uint16_t table = 240, red = 252, plain = 7;
+constexpr std::uint16_t table = attributes::blackOnBrightWhite,
+                        red = attributes::brightRedOnBrightWhite,
+                        plain = attributes::terminalDefault;
 const std::string clearTerminal = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m\x1b[H\x1b[2J";
 
 void putText(TerminalPicture& picture, int x, int y, const std::u32string& text,
@@ -204,7 +207,7 @@ TEST_P(PictureChange, LeavesTheTerminalShowingTheNewPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PictureChange, ::testing::ValuesIn(changes),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TerminalPicture, CardsAreShiftedInPlaceOnlyWhereNothingShowsBeyondThePicture) {
     TerminalPicture before, gained, lost;

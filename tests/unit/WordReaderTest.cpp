@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"  " + longWord(20), longWord(20), longWord(4000), "\n", "K\n"},
                               {longWord(32), "K"}},
                     WordsCase{"LongWordCutOffByTheEnd", {longWord(100)}, {longWord(32)}}),
-    [](const testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WordsCase>& testCase) { return testCase.param.name; });
 
 TEST(WordReader, LeavesTheRestOfALineForTheNextRead) {
     PiecesOfInput input{{"A 2\n", "3\n"}};

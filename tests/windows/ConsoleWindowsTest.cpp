@@ -4,6 +4,7 @@
 #include "CodePage437.h"
 #include "SizeNotice.h"
 #include "WordReader.h"
+#include "screen/Attributes.h"
 #include "screen/Console.h"
 #include "tests/windows/FreshConsole.h"
 
@@ -91,7 +92,7 @@ protected:
 
 TEST_F(WindowsConsole, EveryCodeShowsItsCodePage437GlyphAndWrapsAfterColumn79) {
     console.setCursor(0, 4);
-    console.setAttribute(240);
+    console.setAttribute(attributes::blackOnBrightWhite);
     for (int code = 0; code < 256; ++code)
         console.write(static_cast<std::uint8_t>(code));
     console.sendPending();
@@ -103,7 +104,7 @@ TEST_F(WindowsConsole, EveryCodeShowsItsCodePage437GlyphAndWrapsAfterColumn79) {
         if (glyph == U' ' || glyph == 0x00A0)
             EXPECT_EQ(cell.Attributes & 0xF0, 0xF0) << "code " << code;
         else
-            EXPECT_EQ(cell.Attributes, 240) << "code " << code;
+            EXPECT_EQ(cell.Attributes, attributes::blackOnBrightWhite) << "code " << code;
     }
 }
 
@@ -112,7 +113,7 @@ TEST_F(WindowsConsole, CellsGoOutOnlyWhenSentAndOnlyThoseWritten) {
     DWORD done = 0;
     WriteConsoleOutputCharacterW(consoleOutput(), L"ZZ", 2, COORD{11, 10}, &done);
     console.setCursor(10, 10);
-    console.setAttribute(12);
+    console.setAttribute(attributes::brightRed);
     console.write('a');
     console.setCursor(13, 10);
     console.write('b');
@@ -124,7 +125,7 @@ TEST_F(WindowsConsole, CellsGoOutOnlyWhenSentAndOnlyThoseWritten) {
     console.sendPending();
     EXPECT_EQ(shownText(10, 10, 4), L"aZZb");
     EXPECT_EQ(shownText(10, 11, 4), L"cdef");
-    EXPECT_EQ(shown(13, 10).Attributes, 12);
+    EXPECT_EQ(shown(13, 10).Attributes, attributes::brightRed);
 }
 
 TEST_F(WindowsConsole, AfterASendTheCursorAndAttributeAreThoseOfTheNextCharacter) {
@@ -154,7 +155,7 @@ TEST_F(WindowsConsole, AfterASendTheCursorAndAttributeAreThoseOfTheNextCharacter
 TEST_F(WindowsConsole, RestoreSendsWhatIsPendingAndLeavesAttribute7OnALineOfItsOwn) {
     // A rest of an earlier picture on the line the prompt will take.
     console.setCursor(20, 13);
-    console.setAttribute(240);
+    console.setAttribute(attributes::blackOnBrightWhite);
     console.write('y');
     console.setCursor(10, 12);
     console.write('x');
@@ -162,12 +163,12 @@ TEST_F(WindowsConsole, RestoreSendsWhatIsPendingAndLeavesAttribute7OnALineOfItsO
     console.restore();
     EXPECT_EQ(shown(10, 12).Char.UnicodeChar, L'x');
     const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
-    EXPECT_EQ(info.wAttributes, 7);
+    EXPECT_EQ(info.wAttributes, attributes::terminalDefault);
     EXPECT_EQ(info.dwCursorPosition.X, 0);
     EXPECT_EQ(info.dwCursorPosition.Y, 13);
     for (const int x : {0, 20, 79}) {
         EXPECT_EQ(shown(x, 13).Char.UnicodeChar, L' ') << x;
-        EXPECT_EQ(shown(x, 13).Attributes, 7) << x;
+        EXPECT_EQ(shown(x, 13).Attributes, attributes::terminalDefault) << x;
     }
 }
 
@@ -240,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                  up(0, VK_NUMPAD3, LEFT_ALT_PRESSED), down(0, VK_NUMPAD0, LEFT_ALT_PRESSED),
                  up(0, VK_NUMPAD0, LEFT_ALT_PRESSED), up(L'\u00E9', VK_MENU)},
                 {130}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(WindowsConsole, KeyWithoutCharacterEndsExactlyOneWait) {
     press({down(0, VK_DOWN, ENHANCED_KEY), up(0, VK_DOWN, ENHANCED_KEY), down(L'z', 'Z')});
@@ -312,7 +315,8 @@ TEST_F(WindowsConsoleSize, TooSmallShowsTheNoticeAndKeepsTheTableForWhenItFits) 
     expectNotice(60, 20);
     EXPECT_EQ(shownText(0, 0, 5), L"     ") << "the table is not shown meanwhile";
     for (int y = 0; y < 20; ++y)
-        EXPECT_EQ(shown(0, y).Attributes, 7) << "the notice is in the console's own colours";
+        EXPECT_EQ(shown(0, y).Attributes, attributes::terminalDefault)
+            << "the notice is in the console's own colours";
     // What is drawn meanwhile is kept, not shown.
     console.setCursor(0, 1);
     writeText(console, "Kept");
@@ -419,7 +423,7 @@ TEST_F(WindowsConsole, PartOfALongLineIsNoLineWithoutAWord) {
 // Input ends for good here, so this comes last among the reading tests.
 TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrlZ) {
     console.setCursor(0, 23);
-    console.setAttribute(240);
+    console.setAttribute(attributes::blackOnBrightWhite);
     writeText(console, "Q? ");
     // Longer than one read of the console, and the second read starts with a Ctrl-Z that is
     // not at the start of a line. Only the start of so long a word is kept.
@@ -431,7 +435,7 @@ TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrl
 
     EXPECT_EQ(console.readWord(), "A");
     EXPECT_EQ(shownText(0, 23, 9), L"Q?   A 10");
-    EXPECT_EQ(shown(5, 23).Attributes, 240);
+    EXPECT_EQ(shown(5, 23).Attributes, attributes::blackOnBrightWhite);
     EXPECT_EQ(console.readWord(), "10");
     EXPECT_EQ(console.readWord(), "k");
     EXPECT_EQ(console.readWord(), std::string(WordReader::longestKept, 'w'));

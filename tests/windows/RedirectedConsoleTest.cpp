@@ -4,6 +4,7 @@
 // there are no key waits.
 
 #include "WordReader.h"
+#include "screen/Attributes.h"
 #include "screen/Console.h"
 #include "tests/windows/FreshConsole.h"
 
@@ -39,7 +40,7 @@ TEST(RedirectedConsole, OnlyWhatIsSaidIsWrittenAsLinesOfPlainText) {
     const std::size_t before = shownSoFar().size();
     console.setTitle("askcards");
     console.setCursor(0, 0);
-    console.setAttribute(240);
+    console.setAttribute(attributes::blackOnBrightWhite);
     for (int x = 0; x < 80; ++x)
         console.write(196);
     console.say("Deal 7\nWhat card would you like to ask for? ");

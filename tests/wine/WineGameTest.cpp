@@ -346,7 +346,8 @@ TEST(WineGame, LineWithNoWordBringsTheTableAndTheQuestionBack) {
         terminal.send(line);
         ASSERT_EQ(waitForWineRest(terminal, mark), Stop::Question) << terminal.screenText();
         EXPECT_EQ(tablePicture(terminal), table);
-        EXPECT_EQ(terminal.rowText(messageRow + 1), std::string(terminal.columns(), ' '));
+        EXPECT_EQ(terminal.rowText(messageRow + 1),
+                  std::string(static_cast<std::size_t>(terminal.columns()), ' '));
     }
     terminal.send("x\r");
     expectEndedAndGivenBack(terminal);
@@ -450,9 +451,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WineSmallConsole,
                                          PtyTerminal::Position{80, 23},
                                          PtyTerminal::Position{80, 20},
                                          PtyTerminal::Position{10, 2}, PtyTerminal::Position{1, 1}),
-                         [](const testing::TestParamInfo<PtyTerminal::Position>& info) {
-                             return std::to_string(info.param.x) + "x" +
-                                    std::to_string(info.param.y);
+                         [](const testing::TestParamInfo<PtyTerminal::Position>& testCase) {
+                             return std::to_string(testCase.param.x) + "x" +
+                                    std::to_string(testCase.param.y);
                          });
 
 // A hand too wide for the table at the usual step stands closer, on Windows as elsewhere.
@@ -505,7 +506,7 @@ TEST_P(WineRedirected, StandardOutputIsToldTheGameInLines) {
 INSTANTIATE_TEST_SUITE_P(Outputs, WineRedirected,
                          testing::Values(Redirection{"ToAFile", ">\"$OUT\""},
                                          Redirection{"ToAPipe", "| cat >\"$OUT\""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Output that cannot be written (to a full disk here) ends the program at once, with status 1
 // and one line on standard error that names the cause.
@@ -519,7 +520,8 @@ TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
     EXPECT_EQ(terminal.rowText(0).rfind("askcards: cannot write to standard output: ", 0), 0u)
         << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
+    EXPECT_EQ(terminal.rowText(1), std::string(static_cast<std::size_t>(terminal.columns()), ' '))
+        << "one line";
     expectModesAsBefore(terminal);
 }
 
@@ -537,12 +539,13 @@ TEST_P(WineFullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
     EXPECT_EQ(terminal.rowText(0).substr(0, 46), "askcards: write error: No space left on device")
         << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(1), std::string(terminal.columns(), ' ')) << "one line";
+    EXPECT_EQ(terminal.rowText(1), std::string(static_cast<std::size_t>(terminal.columns()), ' '))
+        << "one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WineFullDisk, testing::Values("--version", "--help"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "--help" ? "Help" : "Version";
+                         [](const testing::TestParamInfo<const char*>& testCase) {
+                             return std::string(testCase.param) == "--help" ? "Help" : "Version";
                          });
 
 } // namespace
