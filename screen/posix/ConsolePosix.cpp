@@ -24,6 +24,7 @@
 #include "InputWait.h"
 #include "JobControl.h"
 #include "KeyInput.h"
+#include "OutputWrite.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
 #include "TerminalFailure.h"
@@ -64,16 +65,7 @@ bool localeShowsGlyphs() {
 }
 
 void writeLines(const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + sent, text.size() - sent);
-        if (n > 0)
-            sent += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EAGAIN)
-            InputWait::untilWritable(STDOUT_FILENO);
-        else if (!(n < 0 && errno == EINTR))
-            cannotWriteLines(n < 0 ? errno : EIO);
-    }
+    writeAllWhile(STDOUT_FILENO, text, nullptr, 0, cannotWriteLines);
 }
 
 // Standard input as it comes, from a terminal's own line editing, a pipe or a file; an input

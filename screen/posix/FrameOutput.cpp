@@ -4,6 +4,7 @@
 #include "EchoRegion.h"
 #include "InputWait.h"
 #include "JobControl.h"
+#include "OutputWrite.h"
 #include "PosixSignals.h"
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
@@ -101,18 +102,11 @@ bool FrameOutput::send(const std::string& picture) {
     bytes += picture;
     bytes += echo->confinement(wanted.cursorColumn(), wanted.cursorRow(), terminalSize->fits(),
                                terminalSize->lastRow());
+    // A continue in the picture's midst drops the rest: the terminal was someone else's meanwhile.
+    const auto notContinued = [](int since) { return posixSignals::continues() == since; };
     const int continues = posixSignals::continues();
     handback.beginFrame();
-    std::size_t sent = 0;
-    while (sent < bytes.size() && posixSignals::continues() == continues) {
-        const ssize_t n = ::write(outputFd, bytes.data() + sent, bytes.size() - sent);
-        if (n > 0)
-            sent += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EAGAIN)
-            InputWait::untilWritable(outputFd);
-        else if (!(n < 0 && errno == EINTR))
-            cannotWrite(n < 0 ? errno : EIO);
-    }
+    const std::size_t sent = writeAllWhile(outputFd, bytes, notContinued, continues, cannotWrite);
     handback.endFrame();
     frameCut = sent < bytes.size();
     return !frameCut;

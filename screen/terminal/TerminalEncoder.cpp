@@ -73,11 +73,12 @@ void TerminalEncoder::assumeCursor(int atX, int atY) {
 }
 
 void TerminalEncoder::assumePen(std::uint16_t attribute) {
-    if (attribute == defaultAttribute || !terminal.sendsColour()) {
+    if (attribute == attributes::terminalDefault || !terminal.sendsColour()) {
         penNow = {defaultColour, defaultColour, attribute};
         return;
     }
-    penNow = {foregroundCode(attribute & 0xFu), backgroundCode((attribute >> 4) & 0xFu), attribute};
+    penNow = {foregroundCode(attributes::foregroundOf(attribute)),
+              backgroundCode(attributes::backgroundOf(attribute)), attribute};
 }
 
 void TerminalEncoder::assumeUnknownPen() {
@@ -87,7 +88,7 @@ void TerminalEncoder::assumeUnknownPen() {
 void TerminalEncoder::clearTerminal() {
     append(knownStart);
     append("\x1b[H\x1b[2J");
-    penNow = {defaultColour, defaultColour, defaultAttribute};
+    penNow = {defaultColour, defaultColour, attributes::terminalDefault};
     x = y = 0;
 }
 
@@ -230,13 +231,13 @@ TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint1
         change.after = from;
         return change;
     }
-    if (attribute == defaultAttribute || !terminal.sendsColour()) {
+    if (attribute == attributes::terminalDefault || !terminal.sendsColour()) {
         change.reset = from.foreground != defaultColour || from.background != defaultColour;
         change.after = {defaultColour, defaultColour, attribute};
         return change;
     }
-    const int wantedForeground = foregroundCode(attribute & 0xFu);
-    const int wantedBackground = backgroundCode((attribute >> 4) & 0xFu);
+    const int wantedForeground = foregroundCode(attributes::foregroundOf(attribute));
+    const int wantedBackground = backgroundCode(attributes::backgroundOf(attribute));
     change.foreground = foregroundSeen && wantedForeground != from.foreground;
     change.background = wantedBackground != from.background;
     const bool mayBeBold =
