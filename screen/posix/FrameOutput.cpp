@@ -102,7 +102,6 @@ bool FrameOutput::send(const std::string& picture) {
     bytes += picture;
     bytes += echo->confinement(wanted.cursorColumn(), wanted.cursorRow(), terminalSize->fits(),
                                terminalSize->lastRow());
-    // A continue in the picture's midst drops the rest: the terminal was someone else's meanwhile.
     const auto notContinued = [](int since) { return posixSignals::continues() == since; };
     const int continues = posixSignals::continues();
     handback.beginFrame();
