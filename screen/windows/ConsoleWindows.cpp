@@ -124,8 +124,11 @@ struct Console::State {
 
     HANDLE keyboard = nullptr;
     bool keyboardOpened = false;
-    int repeatedKey = 0;
-    int repeatsLeft = 0;
+    // A key held down reports its repeats in one event: each is a press of its own.
+    struct Repeats {
+        int key = 0;
+        int left = 0;
+    } repeats;
 
     State(HANDLE output, bool toldInLines);
 
@@ -352,9 +355,7 @@ int Console::State::keyFromEvent(const INPUT_RECORD& event) {
         return 0;
     else
         code = specialKey;
-    // A key held down reports its repeats in one event; each is a press.
-    repeatedKey = code;
-    repeatsLeft = key.wRepeatCount > 1 ? key.wRepeatCount - 1 : 0;
+    repeats = {code, key.wRepeatCount > 1 ? key.wRepeatCount - 1 : 0};
     return code;
 }
 
@@ -366,7 +367,7 @@ int Console::State::pressWhileTableShows(const INPUT_RECORD& event) {
     toOutput([&tableShown](auto& output) { tableShown = output.showsTable(); });
     if (tableShown)
         return code;
-    repeatsLeft = 0;
+    repeats.left = 0;
     return 0;
 }
 
@@ -375,9 +376,9 @@ int Console::readKey() {
     if (s.toldInLines())
         return unknown;
     sendPending();
-    if (s.repeatsLeft > 0) {
-        --s.repeatsLeft;
-        return s.repeatedKey;
+    if (s.repeats.left > 0) {
+        --s.repeats.left;
+        return s.repeats.key;
     }
     HANDLE keyboard = s.keyboardHandle();
     if (keyboard == nullptr)
