@@ -2,6 +2,9 @@
 
 #include "screen/Console.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -10,6 +13,14 @@ namespace {
 constexpr std::uint8_t topLeft = 218, topRight = 191, bottomLeft = 192, bottomRight = 217;
 constexpr std::uint8_t horizontal = 196, vertical = 179;
 constexpr std::uint16_t interiorAttribute = 7;
+
+// Cells stored as the words they are, which the compiler writes several at a time, where it
+// would store each of a cell's fields on its own.
+void fillCells(ScreenCell* from, ScreenCell* to, ScreenCell cell) {
+    const auto word = std::bit_cast<std::uint32_t>(cell);
+    for (; from != to; ++from)
+        std::memcpy(static_cast<void*>(from), &word, sizeof word);
+}
 
 } // namespace
 
@@ -20,13 +31,11 @@ Screen::Screen(Console& console) : console(&console) {
 }
 
 void Screen::clear() {
-    cells.fill(ScreenCell{0, ' '});
+    fillCells(cells.data(), cells.data() + cells.size(), ScreenCell{0, ' '});
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
-    if (x < 0 || x >= columns || y < 0 || y >= rows)
-        return;
-    cells[index(x, y)] = ScreenCell{attribute, character};
+    putCell(ScreenCell{attribute, character}, x, y);
 }
 
 void Screen::putText(std::string_view text, int x, int y, std::uint16_t attribute) {
@@ -38,24 +47,43 @@ void Screen::putNumber(std::int32_t value, int x, int y, std::uint16_t attribute
     putText(std::to_string(value), x, y, attribute);
 }
 
+// Painted a row at a time: the box's edges and interior are runs of one cell each. No part of
+// the box overlaps another but its corners, when it is one cell wide or high, where the right
+// and the lower corner are the ones left.
 void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill) {
-    putChar(topLeft, x1, y1, attribute);
-    putChar(topRight, x2, y1, attribute);
-    putChar(bottomLeft, x1, y2, attribute);
-    putChar(bottomRight, x2, y2, attribute);
-    for (int x = x1 + 1; x < x2; ++x) {
-        putChar(horizontal, x, y1, attribute);
-        putChar(horizontal, x, y2, attribute);
+    drawEdgeRow(x1, x2, y1, {attribute, topLeft}, {attribute, horizontal}, {attribute, topRight});
+    drawEdgeRow(x1, x2, y2, {attribute, bottomLeft}, {attribute, horizontal},
+                {attribute, bottomRight});
+    const ScreenCell side{attribute, vertical};
+    const ScreenCell interior{interiorAttribute, ' '};
+    for (int y = std::max(y1 + 1, 0); y < y2 && y < rows; ++y) {
+        putCell(side, x1, y);
+        if (fill)
+            fillRun(interior, x1 + 1, x2, y);
+        putCell(side, x2, y);
     }
-    for (int y = y1 + 1; y < y2; ++y) {
-        putChar(vertical, x1, y, attribute);
-        putChar(vertical, x2, y, attribute);
-    }
-    if (!fill)
+}
+
+void Screen::drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge,
+                         ScreenCell last) {
+    if (y < 0 || y >= rows)
         return;
-    for (int x = x1 + 1; x < x2; ++x)
-        for (int y = y1 + 1; y < y2; ++y)
-            putChar(' ', x, y, interiorAttribute);
+    putCell(first, x1, y);
+    fillRun(edge, x1 + 1, x2, y);
+    putCell(last, x2, y);
+}
+
+void Screen::putCell(ScreenCell cell, int x, int y) {
+    if (x >= 0 && x < columns && y >= 0 && y < rows)
+        cells[static_cast<std::size_t>(index(x, y))] = cell;
+}
+
+// The cells of row y from `from` up to, not including, `to`; y is within the grid.
+void Screen::fillRun(ScreenCell cell, int from, int to, int y) {
+    from = std::max(from, 0);
+    to = std::min(to, columns);
+    if (from < to)
+        fillCells(cells.data() + index(from, y), cells.data() + index(to, y), cell);
 }
 
 void Screen::flush() {
