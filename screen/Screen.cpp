@@ -22,6 +22,15 @@ void fillCells(ScreenCell* from, ScreenCell* to, ScreenCell cell) {
         std::memcpy(static_cast<void*>(from), &word, sizeof word);
 }
 
+// Columns x1 to x2 of a row, x1 <= x2: the first cell, the middle ones, the last.
+void paintRow(ScreenCell* row, int x1, int x2, ScreenCell first, ScreenCell middle,
+              ScreenCell last) {
+    row[x1] = first;
+    if (x2 > x1 + 1)
+        fillCells(row + x1 + 1, row + x2, middle);
+    row[x2] = last;
+}
+
 } // namespace
 
 Screen::Screen() : Screen(Console::standardOutput()) {}
@@ -49,8 +58,33 @@ void Screen::putNumber(std::int32_t value, int x, int y, std::uint16_t attribute
 
 // Painted a row at a time: the box's edges and interior are runs of one cell each. No part of
 // the box overlaps another but its corners, when it is one cell wide or high, where the right
-// and the lower corner are the ones left.
+// and the lower corner are the ones left. A box within the grid, as the table's are, is painted
+// without a check of each cell.
 void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill) {
+    const bool inside = 0 <= x1 && x1 <= x2 && x2 < columns && 0 <= y1 && y1 <= y2 && y2 < rows;
+    if (!inside) {
+        drawClippedBox(x1, y1, x2, y2, attribute, fill);
+        return;
+    }
+    const ScreenCell side{attribute, vertical};
+    const ScreenCell interior{interiorAttribute, ' '};
+    paintRow(cells.data() + index(0, y1), x1, x2, {attribute, topLeft}, {attribute, horizontal},
+             {attribute, topRight});
+    for (int y = y1 + 1; y < y2; ++y) {
+        ScreenCell* row = cells.data() + index(0, y);
+        if (fill) {
+            paintRow(row, x1, x2, side, interior, side);
+        } else {
+            row[x1] = side;
+            row[x2] = side;
+        }
+    }
+    paintRow(cells.data() + index(0, y2), x1, x2, {attribute, bottomLeft}, {attribute, horizontal},
+             {attribute, bottomRight});
+}
+
+// A box that reaches beyond the grid: what lies outside is dropped.
+void Screen::drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill) {
     drawEdgeRow(x1, x2, y1, {attribute, topLeft}, {attribute, horizontal}, {attribute, topRight});
     drawEdgeRow(x1, x2, y2, {attribute, bottomLeft}, {attribute, horizontal},
                 {attribute, bottomRight});

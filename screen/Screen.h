@@ -60,6 +60,7 @@ public:
 private:
     // The grid is stored row by row, so that the shown rows go to the console in one piece.
     static int index(int x, int y) { return columns * y + x; }
+    void drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
     void putCell(ScreenCell cell, int x, int y);
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);
