@@ -3,6 +3,9 @@
 #include "screen/Attributes.h"
 #include "screen/Console.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -11,6 +14,23 @@ namespace {
 constexpr std::uint8_t topLeft = 218, topRight = 191, bottomLeft = 192, bottomRight = 217;
 constexpr std::uint8_t horizontal = 196, vertical = 179;
 constexpr std::uint16_t interiorAttribute = attributes::terminalDefault;
+
+// Cells stored as the words they are, which the compiler writes several at a time, where it
+// would store each of a cell's fields on its own.
+void fillCells(ScreenCell* from, ScreenCell* to, ScreenCell cell) {
+    const auto word = std::bit_cast<std::uint32_t>(cell);
+    for (; from != to; ++from)
+        std::memcpy(static_cast<void*>(from), &word, sizeof word);
+}
+
+// Columns x1 to x2 of a row, x1 <= x2: the first cell, the middle ones, the last.
+void paintRow(ScreenCell* row, int x1, int x2, ScreenCell first, ScreenCell middle,
+              ScreenCell last) {
+    row[x1] = first;
+    if (x2 > x1 + 1)
+        fillCells(row + x1 + 1, row + x2, middle);
+    row[x2] = last;
+}
 
 } // namespace
 
@@ -21,13 +41,11 @@ Screen::Screen(Console& shownOn) : console(&shownOn) {
 }
 
 void Screen::clear() {
-    cells.fill(ScreenCell{attributes::none, ' '});
+    fillCells(cells.data(), cells.data() + cells.size(), ScreenCell{attributes::none, ' '});
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
-    if (x < 0 || x >= table::columns || y < 0 || y >= table::rows)
-        return;
-    cells[index(x, y)] = ScreenCell{attribute, character};
+    putCell(ScreenCell{attribute, character}, x, y);
 }
 
 void Screen::putText(std::string_view text, int x, int y, std::uint16_t attribute) {
@@ -39,24 +57,69 @@ void Screen::putNumber(std::int32_t value, int x, int y, std::uint16_t attribute
     putText(std::to_string(value), x, y, attribute);
 }
 
+// Painted a row at a time: the box's edges and interior are runs of one cell each. No part of
+// the box overlaps another but its corners, when it is one cell wide or high, where the right
+// and the lower corner are the ones left. A box within the grid, as the table's are, is painted
+// without a check of each cell.
 void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill) {
-    putChar(topLeft, x1, y1, attribute);
-    putChar(topRight, x2, y1, attribute);
-    putChar(bottomLeft, x1, y2, attribute);
-    putChar(bottomRight, x2, y2, attribute);
-    for (int x = x1 + 1; x < x2; ++x) {
-        putChar(horizontal, x, y1, attribute);
-        putChar(horizontal, x, y2, attribute);
-    }
-    for (int y = y1 + 1; y < y2; ++y) {
-        putChar(vertical, x1, y, attribute);
-        putChar(vertical, x2, y, attribute);
-    }
-    if (!fill)
+    const bool inside =
+        0 <= x1 && x1 <= x2 && x2 < table::columns && 0 <= y1 && y1 <= y2 && y2 < table::rows;
+    if (!inside) {
+        drawClippedBox(x1, y1, x2, y2, attribute, fill);
         return;
-    for (int x = x1 + 1; x < x2; ++x)
-        for (int y = y1 + 1; y < y2; ++y)
-            putChar(' ', x, y, interiorAttribute);
+    }
+    const ScreenCell side{attribute, vertical};
+    const ScreenCell interior{interiorAttribute, ' '};
+    paintRow(cells.data() + index(0, y1), x1, x2, {attribute, topLeft}, {attribute, horizontal},
+             {attribute, topRight});
+    for (int y = y1 + 1; y < y2; ++y) {
+        ScreenCell* row = cells.data() + index(0, y);
+        if (fill) {
+            paintRow(row, x1, x2, side, interior, side);
+        } else {
+            row[x1] = side;
+            row[x2] = side;
+        }
+    }
+    paintRow(cells.data() + index(0, y2), x1, x2, {attribute, bottomLeft}, {attribute, horizontal},
+             {attribute, bottomRight});
+}
+
+// A box that reaches beyond the grid: what lies outside is dropped.
+void Screen::drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill) {
+    drawEdgeRow(x1, x2, y1, {attribute, topLeft}, {attribute, horizontal}, {attribute, topRight});
+    drawEdgeRow(x1, x2, y2, {attribute, bottomLeft}, {attribute, horizontal},
+                {attribute, bottomRight});
+    const ScreenCell side{attribute, vertical};
+    const ScreenCell interior{interiorAttribute, ' '};
+    for (int y = std::max(y1 + 1, 0); y < y2 && y < table::rows; ++y) {
+        putCell(side, x1, y);
+        if (fill)
+            fillRun(interior, x1 + 1, x2, y);
+        putCell(side, x2, y);
+    }
+}
+
+void Screen::drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge,
+                         ScreenCell last) {
+    if (y < 0 || y >= table::rows)
+        return;
+    putCell(first, x1, y);
+    fillRun(edge, x1 + 1, x2, y);
+    putCell(last, x2, y);
+}
+
+void Screen::putCell(ScreenCell cell, int x, int y) {
+    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows)
+        cells[index(x, y)] = cell;
+}
+
+// The cells of row y from `from` up to, not including, `to`; y is within the grid.
+void Screen::fillRun(ScreenCell cell, int from, int to, int y) {
+    from = std::max(from, 0);
+    to = std::min(to, table::columns);
+    if (from < to)
+        fillCells(cells.data() + index(from, y), cells.data() + index(to, y), cell);
 }
 
 void Screen::flush() {

@@ -183,29 +183,6 @@ void Console::write(std::uint8_t character) {
     ++s.cursorX;
 }
 
-namespace {
-
-// The screen's cells as the picture's; the spare of every cell of the picture is 0 already. Four
-// at a time, as the loop's own instructions would be a good part of a cell's.
-void copyCells(const ScreenCell* from, std::size_t count, TerminalPicture::Cell* to,
-               const GlyphTable& glyphs, std::uint16_t baseAttribute) {
-    auto copy = [&](std::size_t i) {
-        to[i].glyph = glyphs[from[i].character];
-        to[i].attribute = static_cast<std::uint16_t>(baseAttribute | from[i].attribute);
-    };
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        copy(i);
-        copy(i + 1);
-        copy(i + 2);
-        copy(i + 3);
-    }
-    for (; i < count; ++i)
-        copy(i);
-}
-
-} // namespace
-
 // A row's worth at a time, straight into the picture's row.
 void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
     State& s = *state;
@@ -220,8 +197,7 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
         const std::size_t count =
             std::min(cells.size(), static_cast<std::size_t>(table::columns) - x);
         if (s.cursorY < TerminalPicture::rows) {
-            copyCells(cells.data(), count, s.frames.wantedRow(s.cursorY).subspan(x, count).data(),
-                      glyphs, baseAttribute);
+            s.frames.putCells(s.cursorX, s.cursorY, cells.first(count), glyphs, baseAttribute);
         }
         s.cursorX += static_cast<int>(count);
         cells = cells.subspan(count);

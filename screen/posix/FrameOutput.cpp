@@ -14,6 +14,28 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace {
+
+// The screen's cells as the picture's; the spare of every cell of the picture is 0 already. Four
+// at a time, as the loop's own instructions would be a good part of a cell's.
+void copyCells(const ScreenCell* from, std::size_t count, TerminalPicture::Cell* to,
+               const GlyphTable& glyphs, std::uint16_t baseAttribute) {
+    auto copy = [&](std::size_t i) {
+        to[i].glyph = glyphs[from[i].character];
+        to[i].attribute = static_cast<std::uint16_t>(baseAttribute | from[i].attribute);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        copy(i);
+        copy(i + 1);
+        copy(i + 2);
+        copy(i + 3);
+    }
+    for (; i < count; ++i)
+        copy(i);
+}
+
+} // namespace
 FrameOutput::FrameOutput(const TerminalSize& size, EchoRegion& echoRegion)
     : terminalSize(&size), echo(&echoRegion) {}
 
@@ -28,6 +50,23 @@ void FrameOutput::take(int fd, const TerminalDescription& description) {
 
 void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
     wanted.put(x, y, glyph, attribute);
+    copied.forget(y);
+}
+
+// Most of a game's frames change a few rows of the table: the rest are not copied again.
+void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
+                           const GlyphTable& glyphs, std::uint16_t baseAttribute) {
+    const bool wholeRow = x == 0 && cells.size() == CopiedRows::columns;
+    if (!wholeRow) {
+        copied.forget(y);
+    } else {
+        const auto row = cells.first<CopiedRows::columns>();
+        if (copied.hold(y, row, glyphs, baseAttribute))
+            return;
+        copied.keep(y, row, glyphs, baseAttribute);
+    }
+    copyCells(cells.data(), cells.size(), wanted.row(y).subspan(static_cast<std::size_t>(x)).data(),
+              glyphs, baseAttribute);
 }
 
 void FrameOutput::keepPicture(int cursorX, int cursorY, std::uint16_t attribute) {

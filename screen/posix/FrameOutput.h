@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodePage437.h"
+#include "CopiedRows.h"
 #include "TerminalPicture.h"
 #include "WindowTitle.h"
 
@@ -22,8 +24,10 @@ public:
     WindowTitle& title() { return windowTitle; }
 
     void put(int x, int y, char32_t glyph, std::uint16_t attribute);
-    // The cells of a row of the picture, to be written in place.
-    std::span<TerminalPicture::Cell> wantedRow(int y) { return wanted.row(y); }
+    // The screen's cells into row y of the picture from column x on, as the glyphs and the base
+    // attribute show them; the cells reach no further than the row.
+    void putCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
+                  std::uint16_t baseAttribute);
     // Typed text is echoed where the cursor is left, in the colours in force.
     void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
 
@@ -53,6 +57,7 @@ private:
     EchoRegion* echo;
     int outputFd = -1;
     TerminalPicture wanted, shown;
+    CopiedRows copied;
     std::vector<char> frameBytes = std::vector<char>(TerminalPicture::largestChange);
     // What the terminal shows is not the picture (or the notice in its place), or not all of it.
     bool repaintOwed = false;

@@ -4,6 +4,7 @@
 #include "Utf8.h"
 #include "screen/Attributes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -115,8 +116,10 @@ void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
         takeColours(attribute, !consoleshared::isBlank(glyph));
     if (buffer == nullptr) {
         length += glyphBytes(glyph);
+    } else if (length + maxGlyphBytes <= capacity) {
+        length += encodeUtf8(glyph, buffer + length);
     } else {
-        char utf8[4];
+        char utf8[maxGlyphBytes];
         const std::size_t size = encodeUtf8(glyph, utf8);
         append(std::string_view(utf8, size));
     }
@@ -189,9 +192,10 @@ std::string_view TerminalEncoder::bytes() const {
     return {buffer, length < capacity ? length : capacity};
 }
 
+// The bytes come a few at a time, fewer than a call to copy them would take.
 void TerminalEncoder::append(std::string_view text) {
     if (buffer != nullptr && length + text.size() <= capacity)
-        std::memcpy(buffer + length, text.data(), text.size());
+        std::copy(text.begin(), text.end(), buffer + length);
     else if (buffer != nullptr)
         for (std::size_t i = 0; i < text.size() && length + i < capacity; ++i)
             buffer[length + i] = text[i];

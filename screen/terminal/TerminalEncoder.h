@@ -94,6 +94,8 @@ public:
 
 private:
     static constexpr int defaultColour = -1, unknownColour = -2;
+    // The UTF-8 of a glyph takes at most this many bytes.
+    static constexpr std::size_t maxGlyphBytes = 4;
 
     // The ways from one cell to another; moveTo sends the shortest that leads there.
     enum class Way { absolute, relative, fromLineStart, fromNextLineStart, fromSecondLineStart };

@@ -84,11 +84,14 @@ bool isDefaultBlank(const Cell& cell) {
 }
 
 // A blank shows only its background.
-bool looksSame(const Cell& a, const Cell& b) {
-    if (wordOf(a) == wordOf(b))
-        return true;
+bool blanksAlike(const Cell& a, const Cell& b) {
     return a.glyph == b.glyph && consoleshared::isBlank(a.glyph) &&
            backgroundOf(a.attribute) == backgroundOf(b.attribute);
+}
+
+// Most cells compared are the same to their last byte, which is seen first.
+inline bool looksSame(const Cell& a, const Cell& b) {
+    return wordOf(a) == wordOf(b) || blanksAlike(a, b);
 }
 
 // The cells that differ from what the terminal shows, or are not known there.
