@@ -1,8 +1,8 @@
 #include "game/Player.h"
 
 const Card* Player::drawFrom(CardPile& deck) {
-    std::unique_ptr<Card> card = deck.drawTop();
-    const Card* drawn = card.get();
-    hand_->add(std::move(card));
-    return drawn;
+    const std::int32_t before = hand_->cardCount();
+    hand_->add(deck.drawTop());
+    // The card drawn is the hand's top; an empty deck gives none.
+    return hand_->cardCount() > before ? hand_->cardAt(before) : nullptr;
 }
