@@ -67,6 +67,21 @@ TerminalEncoder TerminalEncoder::counting() const {
     return copy;
 }
 
+TerminalEncoder::Mark TerminalEncoder::mark() const {
+    return {length, x, y, penNow};
+}
+
+void TerminalEncoder::rewind(const Mark& back) {
+    length = back.length;
+    x = back.x;
+    y = back.y;
+    penNow = back.pen;
+}
+
+std::size_t TerminalEncoder::sentSince(const Mark& back) const {
+    return length - back.length;
+}
+
 void TerminalEncoder::assumeCursor(int atX, int atY) {
     const bool known = atX >= 0 && atX <= pastTheEnd && atY >= 0 && atY < rows;
     x = known ? atX : unknown;

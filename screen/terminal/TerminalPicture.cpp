@@ -189,14 +189,15 @@ void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Column
     sendCells(out, y, want, needed, 0, mayErase ? first : columns);
     if (!mayErase)
         return;
-    TerminalEncoder writing = out.counting();
-    sendCells(writing, y, want, needed, first, columns);
-    if (writing.size() < erasingPrice(out, first, y, tailAttribute)) {
-        sendCells(out, y, want, needed, first, columns);
-    } else {
-        out.moveTo(first, y);
-        out.eraseToEndOfLine(tailAttribute);
-    }
+    // The tail is written, and taken back where erasing it is no longer.
+    const std::size_t erasing = erasingPrice(out, first, y, tailAttribute);
+    const TerminalEncoder::Mark beforeTail = out.mark();
+    sendCells(out, y, want, needed, first, columns);
+    if (out.sentSince(beforeTail) < erasing)
+        return;
+    out.rewind(beforeTail);
+    out.moveTo(first, y);
+    out.eraseToEndOfLine(tailAttribute);
 }
 
 // Cells shifted right (insert) or left by count from column at, as insert and delete character
@@ -291,12 +292,13 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
     const Columns afterShift = neededCells(want, shifted(shown, shift));
     TerminalEncoder unshifted = out.counting();
     sendRowOver(unshifted, y, wanted, plain, width);
-    TerminalEncoder shifting = out.counting();
-    shiftAndSend(shifting, y, wanted, afterShift, shift, width);
-    if (shifting.size() < unshifted.size())
-        shiftAndSend(out, y, wanted, afterShift, shift, width);
-    else
-        sendRowOver(out, y, wanted, plain, width);
+    // Mostly the shift is the shorter way; where it is not, it is taken back.
+    const TerminalEncoder::Mark beforeRow = out.mark();
+    shiftAndSend(out, y, wanted, afterShift, shift, width);
+    if (out.sentSince(beforeRow) < unshifted.size())
+        return;
+    out.rewind(beforeRow);
+    sendRowOver(out, y, wanted, plain, width);
 }
 
 } // namespace
