@@ -242,12 +242,13 @@ bool mayPushOut(const Row& shown, int n, Width width) {
 }
 
 // The shift of the row's cells from its first changed column after which the fewest cells
-// differ; only shifts that bring a cell into place there are weighed. A delete brings in blanks
-// of the pen's colour at the end of the terminal's line, so it is sent only where the line ends
-// with the picture.
-Shift bestShift(const Row& want, const Row& shown, int at, Width width,
+// differ, fewer than the `unshifted` that differ without one; only shifts that bring a cell into
+// place there are weighed. A delete brings in blanks of the pen's colour at the end of the
+// terminal's line, so it is sent only where the line ends with the picture.
+Shift bestShift(const Row& want, const Row& shown, int at, int unshifted, Width width,
                 const TerminalDescription& terminal) {
-    Shift best;
+    // Counting the cells after a shift stops as soon as it does no better than none.
+    Shift best{0, 0, unshifted};
     const int widestInsert = terminal.widestInsert(widestShift);
     const int widestDelete = terminal.widestDelete(widestShift);
     for (int n = 1; n <= widestShift && at + n < columns; ++n) {
@@ -282,9 +283,10 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
     const Wanted wanted{want, blankTail(want)};
     const Columns plain = neededCells(want, Target{shown, known ? Columns{} : allColumns()});
     const int changed = count(plain);
-    const Shift shift = known && changed >= fewestCellsForAShift
-                            ? bestShift(want, shown, nextIn(plain, 0), width, out.description())
-                            : Shift{};
+    const Shift shift =
+        known && changed >= fewestCellsForAShift
+            ? bestShift(want, shown, nextIn(plain, 0), changed, width, out.description())
+            : Shift{};
     if (shift.changed >= changed) {
         sendRowOver(out, y, wanted, plain, width);
         return;
