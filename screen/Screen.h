@@ -63,6 +63,7 @@ private:
         return static_cast<std::size_t>(table::columns * y + x);
     }
     void drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
+    void drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
     void putCell(ScreenCell cell, int x, int y);
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);
