@@ -39,9 +39,14 @@ constexpr ColourNumbers plainBackgrounds = colourNumbers(40, 40);
 // end on, the first character set as the one in use, the pen in the terminal's own colours.
 constexpr const char* knownStart = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m";
 
+// Rows, columns, counts and colour numbers take at most three digits, told without a division.
 std::size_t digitsOf(int value) {
-    std::size_t digits = 1;
-    for (; value >= 10; value /= 10)
+    if (value < 10)
+        return 1;
+    if (value < 100)
+        return 2;
+    std::size_t digits = 3;
+    for (value /= 1000; value > 0; value /= 10)
         ++digits;
     return digits;
 }
