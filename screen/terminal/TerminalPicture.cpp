@@ -95,12 +95,16 @@ inline bool looksSame(const Cell& a, const Cell& b) {
 }
 
 // The cells that differ from what the terminal shows, or are not known there.
-Columns neededCells(const Row& want, const Target& target) {
-    Columns needed = target.unknown;
+Columns neededCells(const Row& want, const Row& shown, const Columns& unknown) {
+    Columns needed = unknown;
     for (int x = 0; x < columns; ++x)
-        if (!looksSame(want[index(x)], target.cells[index(x)]))
+        if (!looksSame(want[index(x)], shown[index(x)]))
             mark(needed, x);
     return needed;
+}
+
+Columns neededCells(const Row& want, const Target& target) {
+    return neededCells(want, target.cells, target.unknown);
 }
 
 void put(TerminalEncoder& out, const Cell& cell) {
@@ -281,7 +285,7 @@ void shiftAndSend(TerminalEncoder& out, int y, const Wanted& want, const Columns
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
     const Wanted wanted{want, blankTail(want)};
-    const Columns plain = neededCells(want, Target{shown, known ? Columns{} : allColumns()});
+    const Columns plain = neededCells(want, shown, known ? Columns{} : allColumns());
     const int changed = count(plain);
     const Shift shift =
         known && changed >= fewestCellsForAShift
