@@ -96,12 +96,15 @@ void CardPile::shuffle(std::int32_t passes, std::uint32_t seed) {
 }
 
 void CardPile::sortByRank() {
-    // A bubble sort with a fixed number of passes: stable, so cards of one rank keep their order.
-    for (int i = 0; i < capacity - 1; ++i) {
-        if (cardCount_ - 1 <= i)
-            continue;
+    // A bubble sort: stable, so cards of one rank keep their order. A pass without a swap finds
+    // the pile in order, as it mostly is already, and no later pass would change it.
+    bool swapped = true;
+    for (int i = 0; i < cardCount_ - 1 && swapped; ++i) {
+        swapped = false;
         for (int k = cardCount_ - 1; k >= i + 1; --k)
-            if (slot(k)->rank() < slot(k - 1)->rank())
+            if (slot(k)->rank() < slot(k - 1)->rank()) {
                 std::swap(slot(k), slot(k - 1));
+                swapped = true;
+            }
     }
 }

@@ -95,6 +95,11 @@ void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp) {
         drawFaceUpRow(pile, screen, x, y);
         return;
     }
-    for (int i = 0; i < pile.cardCount(); ++i)
-        drawCard(*pile.cardAt(i), screen, x + backStep * i, y, false);
+    // Each back but the last is covered by the next one, all but its left edge.
+    static_assert(backStep == 1, "a covered back shows one column");
+    const int last = pile.cardCount() - 1;
+    for (int i = 0; i < last; ++i)
+        screen.drawBoxLeftEdge(x + backStep * i, y, y + cardHeight - 1, borderAttribute);
+    if (last >= 0)
+        drawCard(*pile.cardAt(last), screen, x + backStep * last, y, false);
 }

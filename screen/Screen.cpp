@@ -85,6 +85,25 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
              {attribute, bottomRight});
 }
 
+void Screen::drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
+    if (x < 0 || x >= table::columns || y1 < 0 || y1 > y2 || y2 >= table::rows) {
+        drawClippedLeftEdge(x, y1, y2, attribute);
+        return;
+    }
+    // Within the grid, as the table's piles are, the cells go in without a check of each.
+    cells[index(x, y1)] = {attribute, topLeft};
+    for (int y = y1 + 1; y < y2; ++y)
+        cells[index(x, y)] = {attribute, vertical};
+    cells[index(x, y2)] = {attribute, bottomLeft};
+}
+
+void Screen::drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
+    putCell({attribute, topLeft}, x, y1);
+    for (int y = y1 + 1; y < y2; ++y)
+        putCell({attribute, vertical}, x, y);
+    putCell({attribute, bottomLeft}, x, y2);
+}
+
 // A box that reaches beyond the grid: what lies outside is dropped.
 void Screen::drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill) {
     drawEdgeRow(x1, x2, y1, {attribute, topLeft}, {attribute, horizontal}, {attribute, topRight});

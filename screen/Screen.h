@@ -32,6 +32,9 @@ public:
     // A single-line box with corners (x1, y1) and (x2, y2); a filled box has a blank interior in
     // attribute 7, whatever the box's own attribute.
     void drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
+    // The left edge alone of such a box from row y1 to row y2, as it shows where another box
+    // covers all of it but that column.
+    void drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
 
     void flush();
     // The question is also said, with the blank after it and no line end.
@@ -60,6 +63,7 @@ private:
         return static_cast<std::size_t>(table::columns * y + x);
     }
     void drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
+    void drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
     void putCell(ScreenCell cell, int x, int y);
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);

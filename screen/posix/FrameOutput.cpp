@@ -99,10 +99,10 @@ void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
         return;
     shown.forgetCursor();
     const std::size_t size = wanted.changesInto(shown, terminalSize->width(), differing,
-                                                frameBytes.data(), frameBytes.size());
+                                                frameBytes.get(), TerminalPicture::largestChange);
     if (size == 0 && !windowTitle.owed())
         return;
-    const std::string frame = windowTitle.forChanges() + std::string(frameBytes.data(), size);
+    const std::string frame = windowTitle.forChanges() + std::string(frameBytes.get(), size);
     repaintOwed = !send(frame);
     if (!repaintOwed)
         shown.catchUpWith(wanted, differing);
@@ -113,8 +113,11 @@ void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
 void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
     const bool fits = terminalSize->fits();
     std::string frame = windowTitle.forWholePicture();
-    frame +=
-        fits ? wanted.paint(terminalSize->width()) : terminalSize->notice(programName(), ascii);
+    if (fits)
+        frame.append(frameBytes.get(), wanted.paintInto(terminalSize->width(), frameBytes.get(),
+                                                        TerminalPicture::largestChange));
+    else
+        frame += terminalSize->notice(programName(), ascii);
     repaintOwed = !send(frame);
     if (fits && !repaintOwed)
         shown.catchUpWith(wanted);

@@ -6,9 +6,9 @@
 #include "WindowTitle.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 class EchoRegion;
 class TerminalSize;
@@ -58,7 +58,9 @@ private:
     int outputFd = -1;
     TerminalPicture wanted, shown;
     CopiedRows copied;
-    std::vector<char> frameBytes = std::vector<char>(TerminalPicture::largestChange);
+    // Written before it is read, so never filled at the start.
+    std::unique_ptr<char[]> frameBytes =
+        std::make_unique_for_overwrite<char[]>(TerminalPicture::largestChange);
     // What the terminal shows is not the picture (or the notice in its place), or not all of it.
     bool repaintOwed = false;
     bool frameCut = false;

@@ -5,26 +5,48 @@
 #include "screen/Attributes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
 // Attribute colour bits run blue, green, red; ANSI colour numbers count red, green, blue.
-int ansiColour(unsigned nibble) {
+constexpr int ansiColour(unsigned nibble) {
     return ((nibble & attributes::red) ? 1 : 0) | ((nibble & attributes::green) ? 2 : 0) |
            ((nibble & attributes::blue) ? 4 : 0);
 }
 
 constexpr int firstBrightForeground = 90;
 
+// The colour number of each attribute nibble, counted from `normal` and, where the nibble is
+// bright, from `bright`: looked up, as every cell sent asks for them.
+using ColourNumbers = std::array<int, 16>;
+constexpr ColourNumbers colourNumbers(int normal, int bright) {
+    ColourNumbers numbers{};
+    for (unsigned nibble = 0; nibble < numbers.size(); ++nibble)
+        numbers[nibble] =
+            ((nibble & attributes::bright) != 0 ? bright : normal) + ansiColour(nibble);
+    return numbers;
+}
+
+constexpr ColourNumbers brightForegrounds = colourNumbers(30, firstBrightForeground);
+constexpr ColourNumbers plainForegrounds = colourNumbers(30, 30);
+constexpr ColourNumbers brightBackgrounds = colourNumbers(40, 100);
+constexpr ColourNumbers plainBackgrounds = colourNumbers(40, 40);
+
 // The scroll region to the whole screen, origin mode off, insert mode off, wrapping at the line's
 // end on, the first character set as the one in use, the pen in the terminal's own colours.
 constexpr const char* knownStart = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m";
 
+// Rows, columns, counts and colour numbers take at most three digits, told without a division.
 std::size_t digitsOf(int value) {
-    std::size_t digits = 1;
-    for (; value >= 10; value /= 10)
+    if (value < 10)
+        return 1;
+    if (value < 100)
+        return 2;
+    std::size_t digits = 3;
+    for (value /= 1000; value > 0; value /= 10)
         ++digits;
     return digits;
 }
@@ -49,13 +71,11 @@ std::size_t verticalBytes(int from, int to) {
 
 // Without bright colours of its own, a terminal shows the table in the normal ones.
 int TerminalEncoder::foregroundCode(unsigned nibble) const {
-    const bool bright = (nibble & attributes::bright) != 0 && terminal.hasBrightColours();
-    return (bright ? firstBrightForeground : 30) + ansiColour(nibble);
+    return (terminal.hasBrightColours() ? brightForegrounds : plainForegrounds)[nibble & 15u];
 }
 
 int TerminalEncoder::backgroundCode(unsigned nibble) const {
-    const bool bright = (nibble & attributes::bright) != 0 && terminal.hasBrightColours();
-    return (bright ? 100 : 40) + ansiColour(nibble);
+    return (terminal.hasBrightColours() ? brightBackgrounds : plainBackgrounds)[nibble & 15u];
 }
 
 TerminalEncoder TerminalEncoder::counting() const {
@@ -65,6 +85,21 @@ TerminalEncoder TerminalEncoder::counting() const {
     copy.y = y;
     copy.penNow = penNow;
     return copy;
+}
+
+TerminalEncoder::Mark TerminalEncoder::mark() const {
+    return {length, x, y, penNow};
+}
+
+void TerminalEncoder::rewind(const Mark& back) {
+    length = back.length;
+    x = back.x;
+    y = back.y;
+    penNow = back.pen;
+}
+
+std::size_t TerminalEncoder::sentSince(const Mark& back) const {
+    return length - back.length;
 }
 
 void TerminalEncoder::assumeCursor(int atX, int atY) {

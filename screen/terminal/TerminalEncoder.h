@@ -42,6 +42,14 @@ public:
     // The same cursor and pen, counting from nothing.
     TerminalEncoder counting() const;
 
+    // Where the encoder stands: what it sent so far, its cursor and its pen. Going back to a
+    // mark takes back all that was sent since, so that one way of sending a change may be
+    // written, weighed against another and taken back without a trial run of its own.
+    struct Mark;
+    Mark mark() const;
+    void rewind(const Mark& back);
+    std::size_t sentSince(const Mark& back) const;
+
     // What the terminal is known to show before anything is sent: its cursor (unknown when it
     // is not known) and the colours of its pen (unknown when not known).
     void assumeCursor(int x, int y);
@@ -73,6 +81,11 @@ public:
     // `whole` is the attribute whose colours the pen has, both of them, or noAttribute.
     struct Pen {
         int foreground, background, whole;
+    };
+    struct Mark {
+        std::size_t length;
+        int x, y;
+        Pen pen;
     };
     static constexpr int noAttribute = -1;
     Pen pen() const { return penNow; }

@@ -95,12 +95,16 @@ inline bool looksSame(const Cell& a, const Cell& b) {
 }
 
 // The cells that differ from what the terminal shows, or are not known there.
-Columns neededCells(const Row& want, const Target& target) {
-    Columns needed = target.unknown;
+Columns neededCells(const Row& want, const Row& shown, const Columns& unknown) {
+    Columns needed = unknown;
     for (int x = 0; x < columns; ++x)
-        if (!looksSame(want[index(x)], target.cells[index(x)]))
+        if (!looksSame(want[index(x)], shown[index(x)]))
             mark(needed, x);
     return needed;
+}
+
+Columns neededCells(const Row& want, const Target& target) {
+    return neededCells(want, target.cells, target.unknown);
 }
 
 void put(TerminalEncoder& out, const Cell& cell) {
@@ -189,14 +193,15 @@ void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Column
     sendCells(out, y, want, needed, 0, mayErase ? first : columns);
     if (!mayErase)
         return;
-    TerminalEncoder writing = out.counting();
-    sendCells(writing, y, want, needed, first, columns);
-    if (writing.size() < erasingPrice(out, first, y, tailAttribute)) {
-        sendCells(out, y, want, needed, first, columns);
-    } else {
-        out.moveTo(first, y);
-        out.eraseToEndOfLine(tailAttribute);
-    }
+    // The tail is written, and taken back where erasing it is no longer.
+    const std::size_t erasing = erasingPrice(out, first, y, tailAttribute);
+    const TerminalEncoder::Mark beforeTail = out.mark();
+    sendCells(out, y, want, needed, first, columns);
+    if (out.sentSince(beforeTail) < erasing)
+        return;
+    out.rewind(beforeTail);
+    out.moveTo(first, y);
+    out.eraseToEndOfLine(tailAttribute);
 }
 
 // Cells shifted right (insert) or left by count from column at, as insert and delete character
@@ -241,12 +246,13 @@ bool mayPushOut(const Row& shown, int n, Width width) {
 }
 
 // The shift of the row's cells from its first changed column after which the fewest cells
-// differ; only shifts that bring a cell into place there are weighed. A delete brings in blanks
-// of the pen's colour at the end of the terminal's line, so it is sent only where the line ends
-// with the picture.
-Shift bestShift(const Row& want, const Row& shown, int at, Width width,
+// differ, fewer than the `unshifted` that differ without one; only shifts that bring a cell into
+// place there are weighed. A delete brings in blanks of the pen's colour at the end of the
+// terminal's line, so it is sent only where the line ends with the picture.
+Shift bestShift(const Row& want, const Row& shown, int at, int unshifted, Width width,
                 const TerminalDescription& terminal) {
-    Shift best;
+    // Counting the cells after a shift stops as soon as it does no better than none.
+    Shift best{0, 0, unshifted};
     const int widestInsert = terminal.widestInsert(widestShift);
     const int widestDelete = terminal.widestDelete(widestShift);
     for (int n = 1; n <= widestShift && at + n < columns; ++n) {
@@ -279,11 +285,12 @@ void shiftAndSend(TerminalEncoder& out, int y, const Wanted& want, const Columns
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
     const Wanted wanted{want, blankTail(want)};
-    const Columns plain = neededCells(want, Target{shown, known ? Columns{} : allColumns()});
+    const Columns plain = neededCells(want, shown, known ? Columns{} : allColumns());
     const int changed = count(plain);
-    const Shift shift = known && changed >= fewestCellsForAShift
-                            ? bestShift(want, shown, nextIn(plain, 0), width, out.description())
-                            : Shift{};
+    const Shift shift =
+        known && changed >= fewestCellsForAShift
+            ? bestShift(want, shown, nextIn(plain, 0), changed, width, out.description())
+            : Shift{};
     if (shift.changed >= changed) {
         sendRowOver(out, y, wanted, plain, width);
         return;
@@ -291,12 +298,13 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
     const Columns afterShift = neededCells(want, shifted(shown, shift));
     TerminalEncoder unshifted = out.counting();
     sendRowOver(unshifted, y, wanted, plain, width);
-    TerminalEncoder shifting = out.counting();
-    shiftAndSend(shifting, y, wanted, afterShift, shift, width);
-    if (shifting.size() < unshifted.size())
-        shiftAndSend(out, y, wanted, afterShift, shift, width);
-    else
-        sendRowOver(out, y, wanted, plain, width);
+    // Mostly the shift is the shorter way; where it is not, it is taken back.
+    const TerminalEncoder::Mark beforeRow = out.mark();
+    shiftAndSend(out, y, wanted, afterShift, shift, width);
+    if (out.sentSince(beforeRow) < unshifted.size())
+        return;
+    out.rewind(beforeRow);
+    sendRowOver(out, y, wanted, plain, width);
 }
 
 } // namespace
