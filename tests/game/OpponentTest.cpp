@@ -7,6 +7,7 @@
 #include "game/Opponent.h"
 
 #include "game/Game.h"
+#include "tests/game/ArrangedTable.h"
 #include "tests/support/ScriptedConsole.h"
 
 #include <algorithm>
@@ -23,24 +24,7 @@
 
 namespace {
 
-constexpr const char* suitLetters = "SCHD";
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> all;
-    for (std::string word; in >> word;)
-        all.push_back(word);
-    return all;
-}
-
-// "10H" is the ten of hearts, "AS" the ace of spades.
-std::pair<Rank, Suit> cardCode(const std::string& code) {
-    const std::string rank = code.substr(0, code.size() - 1);
-    const Suit suit = static_cast<Suit>(std::string(suitLetters).find(code.back()));
-    static const std::map<std::string, Rank> named = {{"A", 1}, {"J", 11}, {"Q", 12}, {"K", 13}};
-    const auto face = named.find(rank);
-    return {face != named.end() ? face->second : std::stoi(rank), suit};
-}
+constexpr const char* suitLetters = ArrangedTable::suitLetters;
 
 // The ranks the computer asked for, in order, as its messages showed them.
 std::vector<std::string> computerRequests() {
@@ -118,27 +102,13 @@ protected:
     // Takes every card out of the deck and deals the table by hand.
     void arrange(const Scenario& scenario) {
         game = std::make_unique<Game>(true, Opponent::Strategy::memory);
-        while (std::unique_ptr<Card> card = game->deck().drawTop())
-            outOfPlay[{card->rank(), card->suit()}] = std::move(card);
-        give(game->player().hand(), words(scenario.player));
-        give(game->computer().hand(), words(scenario.computer));
-        std::vector<std::string> deck = words(scenario.deck);
-        std::reverse(deck.begin(), deck.end()); // the first card named ends on top
-        give(game->deck(), deck);
+        arranged = std::make_unique<ArrangedTable>(*game);
+        arranged->deal(scenario.player, scenario.computer, scenario.deck);
         game->setTurn(scenario.turn);
     }
 
-    void give(CardPile& pile, const std::vector<std::string>& codes) {
-        for (const std::string& code : codes) {
-            auto card = outOfPlay.find(cardCode(code));
-            ASSERT_NE(card, outOfPlay.end()) << code << " named twice";
-            pile.add(std::move(card->second));
-            outOfPlay.erase(card);
-        }
-    }
-
     std::unique_ptr<Game> game;
-    std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> outOfPlay;
+    std::unique_ptr<ArrangedTable> arranged;
 };
 
 TEST_P(RememberingOpponent, AsksForWhatItHasSeen) {
@@ -163,8 +133,8 @@ public:
         std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> cards;
         while (std::unique_ptr<Card> card = deck.drawTop())
             cards[{card->rank(), card->suit()}] = std::move(card);
-        for (const std::string& code : words(codes))
-            pile.add(std::move(cards.at(cardCode(code))));
+        for (const std::string& code : ArrangedTable::words(codes))
+            pile.add(std::move(cards.at(ArrangedTable::cardOf(code))));
     }
     const CardPile& cards() const { return pile; }
 

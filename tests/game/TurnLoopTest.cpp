@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "screen/Attributes.h"
+#include "tests/game/ArrangedTable.h"
 #include "tests/support/ScriptedConsole.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
-constexpr const char* suitLetters = "SCHD";
+constexpr const char* suitLetters = ArrangedTable::suitLetters;
 
 std::string ask(const std::string& word) {
     return "ask: What card would you like to ask for? -> " + word;
@@ -28,23 +29,6 @@ std::string ask(const std::string& word) {
 
 std::string key(const std::string& message) {
     return "key: " + message;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> all;
-    for (std::string word; in >> word;)
-        all.push_back(word);
-    return all;
-}
-
-// "10H" is the ten of hearts, "AS" the ace of spades.
-std::pair<Rank, Suit> cardCode(const std::string& code) {
-    const std::string rank = code.substr(0, code.size() - 1);
-    const Suit suit = static_cast<Suit>(std::string(suitLetters).find(code.back()));
-    static const std::map<std::string, Rank> named = {{"A", 1}, {"J", 11}, {"Q", 12}, {"K", 13}};
-    const auto face = named.find(rank);
-    return {face != named.end() ? face->second : std::stoi(rank), suit};
 }
 
 std::string codeOf(const Card& card) {
@@ -64,8 +48,8 @@ std::string sortedCodes(std::vector<std::pair<Rank, Suit>> cards) {
 
 std::string sortedCodes(const std::string& codes) {
     std::vector<std::pair<Rank, Suit>> cards;
-    for (const std::string& code : words(codes))
-        cards.push_back(cardCode(code));
+    for (const std::string& code : ArrangedTable::words(codes))
+        cards.push_back(ArrangedTable::cardOf(code));
     return sortedCodes(cards);
 }
 
@@ -336,13 +320,8 @@ protected:
     // stay out of play.
     void arrange(const Scenario& scenario) {
         game = std::make_unique<Game>(scenario.quitCommand);
-        while (std::unique_ptr<Card> card = game->deck().drawTop())
-            outOfPlay[{card->rank(), card->suit()}] = std::move(card);
-        give(game->player().hand(), words(scenario.player));
-        give(game->computer().hand(), words(scenario.computer));
-        std::vector<std::string> deck = words(scenario.deck);
-        std::reverse(deck.begin(), deck.end()); // the first card named ends on top
-        give(game->deck(), deck);
+        arranged = std::make_unique<ArrangedTable>(*game);
+        arranged->deal(scenario.player, scenario.computer, scenario.deck);
         for (int i = 0; i < scenario.playerBooks; ++i)
             game->player().addBook();
         for (int i = 0; i < scenario.computerBooks; ++i)
@@ -351,17 +330,8 @@ protected:
         game->screen().setBaseAttribute(tableAttribute);
     }
 
-    void give(CardPile& pile, const std::vector<std::string>& codes) {
-        for (const std::string& code : codes) {
-            auto card = outOfPlay.find(cardCode(code));
-            ASSERT_NE(card, outOfPlay.end()) << code << " named twice";
-            pile.add(std::move(card->second));
-            outOfPlay.erase(card);
-        }
-    }
-
     std::unique_ptr<Game> game;
-    std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> outOfPlay;
+    std::unique_ptr<ArrangedTable> arranged;
 };
 
 TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
