@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* suitLetters = ArrangedTable::suitLetters;
-
 // The ranks the computer asked for, in order, as its messages showed them.
 std::vector<std::string> computerRequests() {
     const std::string asks = "key: Computer asks for ";
