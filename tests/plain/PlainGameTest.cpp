@@ -8,6 +8,7 @@
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/ScratchFile.h"
 #include "tests/toolkit/WriteLog.h"
 
 #include <cstdio>
@@ -153,30 +154,6 @@ TEST(PlainGame, QuitWordAndEndOfInputEndTheGameAsTheTurnLoopDoes) {
     }
 }
 
-// A file in the temporary directory, removed when done with.
-class ScratchFile {
-public:
-    ScratchFile() {
-        path = (std::filesystem::temp_directory_path() / "askcards-lines-XXXXXX").string();
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0)
-            throw std::runtime_error("cannot make " + path);
-        ::close(fd);
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    const std::string& name() const { return path; }
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::string path;
-};
-
 // The lines are chosen by themselves where the table cannot be shown, and asked for by --plain;
 // --table does not bring the table where it cannot be shown.
 TEST(LinesChosen, WhenStandardOutputIsAPipe) {
@@ -186,7 +163,7 @@ TEST(LinesChosen, WhenStandardOutputIsAPipe) {
 }
 
 TEST(LinesChosen, WhenStandardOutputIsAFile) {
-    ScratchFile out;
+    ScratchFile out("askcards-lines");
     const std::string words = "x\n";
     const PipedRun run =
         runPiped({"/bin/sh", "-c", "exec \"$0\" --deal 5 >\"$OUT\"", askcards.path}, words,

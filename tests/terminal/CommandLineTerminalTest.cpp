@@ -5,6 +5,7 @@
 #include "tests/terminal/TerminalPrograms.h"
 #include "tests/toolkit/GameScreen.h"
 #include "tests/toolkit/PtyTerminal.h"
+#include "tests/toolkit/ScratchFile.h"
 #include "tests/toolkit/WriteLog.h"
 
 #include <csignal>
@@ -57,30 +58,6 @@ std::string trimmed(std::string row) {
     return row;
 }
 
-// A file in the temporary directory, removed when done with.
-class ScratchFile {
-public:
-    ScratchFile() {
-        path = (std::filesystem::temp_directory_path() / "askcards-stream-XXXXXX").string();
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0)
-            throw std::runtime_error("cannot make " + path);
-        ::close(fd);
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    const std::string& name() const { return path; }
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::string path;
-};
-
 struct AnswerCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -100,7 +77,7 @@ class Answer : public ::testing::TestWithParam<std::tuple<Program, AnswerCase>> 
 // files, and the terminal is left alone, nothing shown on it and its modes as they were.
 TEST_P(Answer, IsAllThatIsWrittenAndTheTerminalIsLeftAlone) {
     const auto& [program, c] = GetParam();
-    ScratchFile out, errors;
+    ScratchFile out("askcards-stream"), errors("askcards-stream");
     PtyTerminal::Options options;
     options.argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$OUT\" 2>\"$ERRORS\"", program.path};
     options.argv.insert(options.argv.end(), c.arguments.begin(), c.arguments.end());
@@ -173,7 +150,7 @@ class FullDisk : public ::testing::TestWithParam<std::tuple<Program, const char*
 // error under the name it was built as.
 TEST_P(FullDisk, AnswerThatCannotBeWrittenFailsWithALineOnStandardError) {
     const auto& [program, option] = GetParam();
-    ScratchFile errors;
+    ScratchFile errors("askcards-stream");
     PtyTerminal::Options options;
     options.argv = {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full 2>\"$ERRORS\"", program.path,
                     option};
