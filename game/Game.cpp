@@ -9,6 +9,11 @@
 namespace {
 
 constexpr int messageRow = table::shownRows - 1; // the last row shown
+// The table's bands, each from its label's row: the person's hand under its label, the
+// computer's, and the deck beside its label, down to the row above the message.
+constexpr int personRow = 0, computerRow = 8, deckRow = 16, deckLabelRow = 19;
+constexpr int handHeight = 7;
+constexpr int scoreColumn = 30, scoreNumberColumn = 37, deckColumn = 17;
 constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
 constexpr std::uint16_t textAttribute = attributes::none; // shown in the table's own colours
 constexpr int shufflePasses = 5;
@@ -81,22 +86,58 @@ void Game::deal(int count) {
 }
 
 void Game::drawTable() {
-    Screen& screen = *screen_;
-    screen.putText("Player's Hand:", 0, 0, textAttribute);
+    sortHands();
+    paintPerson();
+    paintComputer();
+    paintDeck();
+    painted->changesTo(*player_, *computer_, *deck_);
+}
+
+// Clearing the screen and drawing the table would paint the same: the bands that did not change
+// show what they showed, and the message row is blank.
+void Game::paintTable() {
+    sortHands();
+    const PaintedTable::Bands changed = painted->changesTo(*player_, *computer_, *deck_);
+    if ((changed & PaintedTable::person) != 0) {
+        screen_->clearRows(personRow, personRow + handHeight);
+        paintPerson();
+    }
+    if ((changed & PaintedTable::computer) != 0) {
+        screen_->clearRows(computerRow, computerRow + handHeight);
+        paintComputer();
+    }
+    if ((changed & PaintedTable::deck) != 0) {
+        screen_->clearRows(deckRow, messageRow - 1);
+        paintDeck();
+    }
+    screen_->clearRows(messageRow, messageRow);
+}
+
+void Game::sortHands() {
     player_->hand().sortByRank();
-    drawPile(player_->hand(), screen, 0, 1, true);
-    screen.putText("Score: ", 30, 0, textAttribute);
-    screen.putNumber(player_->books(), 37, 0, textAttribute);
-
-    screen.putText("Computer's Hand:", 0, 8, textAttribute);
     computer_->hand().sortByRank();
-    drawPile(computer_->hand(), screen, 0, 9, false);
-    screen.putText("Score: ", 30, 8, textAttribute);
-    screen.putNumber(computer_->books(), 37, 8, textAttribute);
+}
 
-    screen.putText("Remaining Cards:", 0, 19, textAttribute);
+void Game::paintPerson() {
+    Screen& screen = *screen_;
+    screen.putText("Player's Hand:", 0, personRow, textAttribute);
+    drawPile(player_->hand(), screen, 0, personRow + 1, true);
+    screen.putText("Score: ", scoreColumn, personRow, textAttribute);
+    screen.putNumber(player_->books(), scoreNumberColumn, personRow, textAttribute);
+}
+
+void Game::paintComputer() {
+    Screen& screen = *screen_;
+    screen.putText("Computer's Hand:", 0, computerRow, textAttribute);
+    drawPile(computer_->hand(), screen, 0, computerRow + 1, false);
+    screen.putText("Score: ", scoreColumn, computerRow, textAttribute);
+    screen.putNumber(computer_->books(), scoreNumberColumn, computerRow, textAttribute);
+}
+
+void Game::paintDeck() {
+    screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
     // Asked face up; the deck always comes out as backs.
-    drawPile(*deck_, screen, 17, 16, true);
+    drawPile(*deck_, *screen_, deckColumn, deckRow, true);
 }
 
 bool Game::playerTurn() {
@@ -128,8 +169,7 @@ std::string Game::askPlayer() {
 }
 
 bool Game::computerTurn() {
-    screen_->clear();
-    drawTable();
+    paintTable();
     // The game ends as soon as a hand is empty, so the computer always holds a card to ask for.
     request = opponent_->choose(computer_->hand());
     show("Computer asks for " + request + "s...");
@@ -240,7 +280,6 @@ void Game::showDeckEmpty() {
 }
 
 void Game::repaint() {
-    screen_->clear();
-    drawTable();
+    paintTable();
     screen_->flush();
 }

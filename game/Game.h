@@ -2,6 +2,7 @@
 
 #include "cards/CardPile.h"
 #include "game/Opponent.h"
+#include "game/PaintedTable.h"
 #include "game/Player.h"
 #include "game/TableLines.h"
 #include "screen/Screen.h"
@@ -74,13 +75,22 @@ private:
     // Says the table's lines, when they differ from the ones said last.
     void tellTable();
     void showDeckEmpty();
+    // The table as it stands, flushed.
     void repaint();
+    // The table painted over the one painted last, where the two differ.
+    void paintTable();
+    void sortHands();
+    // Each band of the table onto blank rows.
+    void paintPerson();
+    void paintComputer();
+    void paintDeck();
 
     std::unique_ptr<Player> player_;
     std::unique_ptr<Player> computer_;
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<TableLines> tableLines = std::make_unique<TableLines>();
+    std::unique_ptr<PaintedTable> painted = std::make_unique<PaintedTable>();
     std::unique_ptr<Opponent> opponent_;
     const bool quitCommand;
     Side turn_ = Side::player;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -42,6 +43,16 @@ Screen::Screen(Console& shownOn) : console(&shownOn) {
 
 void Screen::clear() {
     fillCells(cells.data(), cells.data() + cells.size(), ScreenCell{attributes::none, ' '});
+    markWritten(0, table::rows - 1);
+}
+
+// A row at a time: a run of a length known here is filled many cells to an instruction.
+void Screen::clearRows(int first, int last) {
+    for (int y = first; y <= last; ++y) {
+        ScreenCell* row = cells.data() + index(0, y);
+        fillCells(row, row + table::columns, ScreenCell{attributes::none, ' '});
+    }
+    markWritten(first, last);
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
@@ -68,6 +79,7 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
         drawClippedBox(x1, y1, x2, y2, attribute, fill);
         return;
     }
+    markWritten(y1, y2);
     const ScreenCell side{attribute, vertical};
     const ScreenCell interior{interiorAttribute, ' '};
     paintRow(cells.data() + index(0, y1), x1, x2, {attribute, topLeft}, {attribute, horizontal},
@@ -91,6 +103,7 @@ void Screen::drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
         return;
     }
     // Within the grid, as the table's piles are, the cells go in without a check of each.
+    markWritten(y1, y2);
     cells[index(x, y1)] = {attribute, topLeft};
     for (int y = y1 + 1; y < y2; ++y)
         cells[index(x, y)] = {attribute, vertical};
@@ -129,22 +142,29 @@ void Screen::drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edg
 }
 
 void Screen::putCell(ScreenCell cell, int x, int y) {
-    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows)
+    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows) {
         cells[index(x, y)] = cell;
+        markWritten(y, y);
+    }
 }
 
 // The cells of row y from `from` up to, not including, `to`; y is within the grid.
 void Screen::fillRun(ScreenCell cell, int from, int to, int y) {
     from = std::max(from, 0);
     to = std::min(to, table::columns);
-    if (from < to)
+    if (from < to) {
         fillCells(cells.data() + index(from, y), cells.data() + index(to, y), cell);
+        markWritten(y, y);
+    }
 }
 
 void Screen::flush() {
     // Each row fills the console's 80 columns, so its wrap carries the next row to column 0.
     setCursor(0, 0);
-    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_);
+    static_assert(std::is_same_v<decltype(rowsWritten), Console::Rows>);
+    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_,
+                        rowsWritten);
+    rowsWritten = 0;
 }
 
 std::string Screen::prompt(std::string question, int x, int y, std::uint16_t attribute) {

@@ -25,6 +25,8 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     void clear();
+    // Rows first to last, both within the grid, blank as clear leaves them.
+    void clearRows(int first, int last);
     void putChar(std::uint8_t character, int x, int y, std::uint16_t attribute);
     // Stops at the end of the text or at a zero byte, whichever comes first.
     void putText(std::string_view text, int x, int y, std::uint16_t attribute);
@@ -65,10 +67,17 @@ private:
     void drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
     void drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
     void putCell(ScreenCell cell, int x, int y);
+    // Rows first to last, within the grid, are written to.
+    void markWritten(int first, int last) {
+        rowsWritten |= (std::uint32_t{2} << last) - (std::uint32_t{1} << first);
+    }
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);
 
     std::array<ScreenCell, table::columns * table::rows> cells;
     Console* console;
+    // The rows written to since the last flush, bit y for row y: the others hold what it handed
+    // over, and the console need not look at them again.
+    std::uint32_t rowsWritten = ~std::uint32_t{0};
     std::uint16_t baseAttribute_ = 0;
 };

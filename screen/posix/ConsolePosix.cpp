@@ -184,7 +184,8 @@ void Console::write(std::uint8_t character) {
 }
 
 // A row's worth at a time, straight into the picture's row.
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute,
+                         Rows changed) {
     State& s = *state;
     if (s.cursorX == unknown || s.cursorY == unknown || cells.empty())
         return;
@@ -197,7 +198,9 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
         const std::size_t count =
             std::min(cells.size(), static_cast<std::size_t>(table::columns) - x);
         if (s.cursorY < TerminalPicture::rows) {
-            s.frames.putCells(s.cursorX, s.cursorY, cells.first(count), glyphs, baseAttribute);
+            const bool mayDiffer = (changed >> s.cursorY & 1u) != 0;
+            s.frames.putCells(s.cursorX, s.cursorY, cells.first(count), glyphs, baseAttribute,
+                              mayDiffer);
         }
         s.cursorX += static_cast<int>(count);
         cells = cells.subspan(count);

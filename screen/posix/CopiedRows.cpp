@@ -9,6 +9,12 @@ bool CopiedRows::hold(int y, std::span<const ScreenCell, columns> row, const Gly
            std::memcmp(cells[static_cast<std::size_t>(y)].data(), row.data(), sizeof cells[0]) == 0;
 }
 
+bool CopiedRows::keptFrom(int y, const ScreenCell* source, const GlyphTable& shownBy,
+                          std::uint16_t base) const {
+    return (known >> y & 1u) != 0 && sources[static_cast<std::size_t>(y)] == source &&
+           glyphs == &shownBy && baseAttribute == base;
+}
+
 // The rows kept with other glyphs or another base attribute are not held any more.
 void CopiedRows::keep(int y, std::span<const ScreenCell, columns> row, const GlyphTable& shownBy,
                       std::uint16_t base) {
@@ -17,6 +23,7 @@ void CopiedRows::keep(int y, std::span<const ScreenCell, columns> row, const Gly
     glyphs = &shownBy;
     baseAttribute = base;
     std::copy(row.begin(), row.end(), cells[static_cast<std::size_t>(y)].begin());
+    sources[static_cast<std::size_t>(y)] = row.data();
     known |= Rows{1} << y;
 }
 

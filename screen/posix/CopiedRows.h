@@ -18,6 +18,9 @@ public:
     // Whether row y of the picture holds these cells, all of its columns, shown so.
     bool hold(int y, std::span<const ScreenCell, columns> cells, const GlyphTable& glyphs,
               std::uint16_t baseAttribute) const;
+    // Whether row y of the picture holds the cells copied from this memory last, shown so.
+    bool keptFrom(int y, const ScreenCell* source, const GlyphTable& glyphs,
+                  std::uint16_t baseAttribute) const;
     // Row y of the picture now holds these cells, shown so.
     void keep(int y, std::span<const ScreenCell, columns> cells, const GlyphTable& glyphs,
               std::uint16_t baseAttribute);
@@ -29,6 +32,7 @@ private:
     static_assert(rows <= 32, "a bit for each row");
 
     std::array<std::array<ScreenCell, columns>, rows> cells{};
+    std::array<const ScreenCell*, rows> sources{};
     Rows known = 0;
     const GlyphTable* glyphs = nullptr;
     std::uint16_t baseAttribute = 0;

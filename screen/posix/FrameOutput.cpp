@@ -55,12 +55,14 @@ void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
 
 // Most of a game's frames change a few rows of the table: the rest are not copied again.
 void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
-                           const GlyphTable& glyphs, std::uint16_t baseAttribute) {
+                           const GlyphTable& glyphs, std::uint16_t baseAttribute, bool mayDiffer) {
     const bool wholeRow = x == 0 && cells.size() == CopiedRows::columns;
     if (!wholeRow) {
         copied.forget(y);
     } else {
         const auto row = cells.first<CopiedRows::columns>();
+        if (!mayDiffer && copied.keptFrom(y, row.data(), glyphs, baseAttribute))
+            return;
         if (copied.hold(y, row, glyphs, baseAttribute))
             return;
         copied.keep(y, row, glyphs, baseAttribute);

@@ -25,9 +25,10 @@ public:
 
     void put(int x, int y, char32_t glyph, std::uint16_t attribute);
     // The screen's cells into row y of the picture from column x on, as the glyphs and the base
-    // attribute show them; the cells reach no further than the row.
+    // attribute show them; the cells reach no further than the row. Unless they may differ, a
+    // whole row's cells are those last put from the same memory.
     void putCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
-                  std::uint16_t baseAttribute);
+                  std::uint16_t baseAttribute, bool mayDiffer);
     // Typed text is echoed where the cursor is left, in the colours in force.
     void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
 

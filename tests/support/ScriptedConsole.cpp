@@ -122,7 +122,8 @@ void Console::write(std::uint8_t character) {
     ++s.record.characterWrites;
 }
 
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+// Every cell is written, so that what the tests see is what the screen holds.
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute, Rows) {
     for (const ScreenCell& cell : cells) {
         setAttribute(static_cast<std::uint16_t>(baseAttribute | cell.attribute));
         write(cell.character);
