@@ -45,6 +45,9 @@ public:
     void deal(int count);
     // Paints both hands (sorting them first), both scores and the deck into the cleared screen.
     void drawTable();
+    // The table as it stands, painted over the one painted last where the two differ, as
+    // clearing the screen and drawing the table would paint it; then flushed.
+    void repaint();
 
     Player& player() { return *player_; }
     Player& computer() { return *computer_; }
@@ -75,8 +78,6 @@ private:
     // Says the table's lines, when they differ from the ones said last.
     void tellTable();
     void showDeckEmpty();
-    // The table as it stands, flushed.
-    void repaint();
     // The table painted over the one painted last, where the two differ.
     void paintTable();
     void sortHands();
