@@ -3,16 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-bool CopiedRows::hold(int y, std::span<const ScreenCell, columns> row, const GlyphTable& shownBy,
-                      std::uint16_t base) const {
-    return (known >> y & 1u) != 0 && glyphs == &shownBy && baseAttribute == base &&
-           std::memcmp(cells[static_cast<std::size_t>(y)].data(), row.data(), sizeof cells[0]) == 0;
-}
-
-bool CopiedRows::keptFrom(int y, const ScreenCell* source, const GlyphTable& shownBy,
-                          std::uint16_t base) const {
-    return (known >> y & 1u) != 0 && sources[static_cast<std::size_t>(y)] == source &&
-           glyphs == &shownBy && baseAttribute == base;
+bool CopiedRows::shows(int y, const GlyphTable& shownBy, std::uint16_t base) const {
+    return (known >> y & 1u) != 0 && glyphs == &shownBy && baseAttribute == base;
 }
 
 // The rows kept with other glyphs or another base attribute are not held any more.

@@ -53,22 +53,26 @@ void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
     copied.forget(y);
 }
 
-// Most of a game's frames change a few rows of the table: the rest are not copied again.
+// Most of a game's frames change a few rows of the table: the rest are not copied again, nor the
+// cells of a changed row that are as they were.
 void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
                            const GlyphTable& glyphs, std::uint16_t baseAttribute, bool mayDiffer) {
-    const bool wholeRow = x == 0 && cells.size() == CopiedRows::columns;
-    if (!wholeRow) {
+    TerminalPicture::Cell* to = wanted.row(y).subspan(static_cast<std::size_t>(x)).data();
+    const auto copy = [&](std::size_t from, std::size_t count) {
+        copyCells(cells.data() + from, count, to + from, glyphs, baseAttribute);
+    };
+    if (x != 0 || cells.size() != CopiedRows::columns) {
         copied.forget(y);
-    } else {
-        const auto row = cells.first<CopiedRows::columns>();
-        if (!mayDiffer && copied.keptFrom(y, row.data(), glyphs, baseAttribute))
-            return;
-        if (copied.hold(y, row, glyphs, baseAttribute))
-            return;
-        copied.keep(y, row, glyphs, baseAttribute);
+        copy(0, cells.size());
+        return;
     }
-    copyCells(cells.data(), cells.size(), wanted.row(y).subspan(static_cast<std::size_t>(x)).data(),
-              glyphs, baseAttribute);
+    const auto row = cells.first<CopiedRows::columns>();
+    if (!copied.shows(y, glyphs, baseAttribute)) {
+        copied.keep(y, row, glyphs, baseAttribute);
+        copy(0, row.size());
+    } else if (mayDiffer || !copied.keptFrom(y, row.data())) {
+        copied.update(y, row, copy);
+    }
 }
 
 void FrameOutput::keepPicture(int cursorX, int cursorY, std::uint16_t attribute) {
