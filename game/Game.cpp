@@ -9,10 +9,8 @@
 namespace {
 
 constexpr int messageRow = table::shownRows - 1; // the last row shown
-// The table's bands, each from its label's row: the person's hand under its label, the
-// computer's, and the deck beside its label, down to the row above the message.
+// The rows of the labels and the piles: each hand under its label, the deck beside its own.
 constexpr int personRow = 0, computerRow = 8, deckRow = 16, deckLabelRow = 19;
-constexpr int handHeight = 7;
 constexpr int scoreColumn = 30, scoreNumberColumn = 37, deckColumn = 17;
 constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
 constexpr std::uint16_t textAttribute = attributes::none; // shown in the table's own colours
@@ -87,29 +85,32 @@ void Game::deal(int count) {
 
 void Game::drawTable() {
     sortHands();
-    paintPerson();
-    paintComputer();
-    paintDeck();
-    painted->changesTo(*player_, *computer_, *deck_);
+    paintLabel(personRow, "Player's Hand:", player_->books());
+    drawPile(player_->hand(), *screen_, 0, personRow + 1, true);
+    paintLabel(computerRow, "Computer's Hand:", computer_->books());
+    drawPile(computer_->hand(), *screen_, 0, computerRow + 1, false);
+    screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
+    // Asked face up; the deck always comes out as backs.
+    drawPile(*deck_, *screen_, deckColumn, deckRow, true);
+    // Drawn whole, the table is drawn whole again the next time too.
+    painted->forget();
 }
 
-// Clearing the screen and drawing the table would paint the same: the bands that did not change
-// show what they showed, and the message row is blank.
+// Clearing the screen and drawing the table would paint the same: what did not change shows what
+// it showed, and the message row is blank.
 void Game::paintTable() {
     sortHands();
-    const PaintedTable::Bands changed = painted->changesTo(*player_, *computer_, *deck_);
-    if ((changed & PaintedTable::person) != 0) {
-        screen_->clearRows(personRow, personRow + handHeight);
-        paintPerson();
-    }
-    if ((changed & PaintedTable::computer) != 0) {
-        screen_->clearRows(computerRow, computerRow + handHeight);
-        paintComputer();
-    }
-    if ((changed & PaintedTable::deck) != 0) {
-        screen_->clearRows(deckRow, messageRow - 1);
-        paintDeck();
-    }
+    using Pile = PaintedTable::Pile;
+    if (painted->labelChanged(Pile::person, player_->books()))
+        paintLabel(personRow, "Player's Hand:", player_->books());
+    paintPile(Pile::person, player_->hand(), 0, personRow + 1, true);
+    if (painted->labelChanged(Pile::computer, computer_->books()))
+        paintLabel(computerRow, "Computer's Hand:", computer_->books());
+    paintPile(Pile::computer, computer_->hand(), 0, computerRow + 1, false);
+    // The deck's label says no number, and shares its row with the deck.
+    if (painted->labelChanged(Pile::deck, 0))
+        screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
+    paintPile(Pile::deck, *deck_, deckColumn, deckRow, true);
     screen_->clearRows(messageRow, messageRow);
 }
 
@@ -118,26 +119,18 @@ void Game::sortHands() {
     computer_->hand().sortByRank();
 }
 
-void Game::paintPerson() {
-    Screen& screen = *screen_;
-    screen.putText("Player's Hand:", 0, personRow, textAttribute);
-    drawPile(player_->hand(), screen, 0, personRow + 1, true);
-    screen.putText("Score: ", scoreColumn, personRow, textAttribute);
-    screen.putNumber(player_->books(), scoreNumberColumn, personRow, textAttribute);
+void Game::paintLabel(int row, std::string_view label, int books) {
+    screen_->clearRows(row, row);
+    screen_->putText(label, 0, row, textAttribute);
+    screen_->putText("Score: ", scoreColumn, row, textAttribute);
+    screen_->putNumber(books, scoreNumberColumn, row, textAttribute);
 }
 
-void Game::paintComputer() {
-    Screen& screen = *screen_;
-    screen.putText("Computer's Hand:", 0, computerRow, textAttribute);
-    drawPile(computer_->hand(), screen, 0, computerRow + 1, false);
-    screen.putText("Score: ", scoreColumn, computerRow, textAttribute);
-    screen.putNumber(computer_->books(), scoreNumberColumn, computerRow, textAttribute);
-}
-
-void Game::paintDeck() {
-    screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
-    // Asked face up; the deck always comes out as backs.
-    drawPile(*deck_, *screen_, deckColumn, deckRow, true);
+void Game::paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp) {
+    const bool faces = faceUp && !pile.isDeck();
+    const int first = painted->firstToDraw(which, pile, faces, pileStep(pile, x, faceUp));
+    if (first != PaintedTable::unchanged)
+        redrawPileFrom(pile, *screen_, x, y, faceUp, first);
 }
 
 bool Game::playerTurn() {

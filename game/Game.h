@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The table: the person, the computer, the deck and the screen they are shown on, and the turn
 // loop that carries every rule of play.
@@ -81,10 +82,10 @@ private:
     // The table painted over the one painted last, where the two differ.
     void paintTable();
     void sortHands();
-    // Each band of the table onto blank rows.
-    void paintPerson();
-    void paintComputer();
-    void paintDeck();
+    // A hand's label row: its label and the side's score.
+    void paintLabel(int row, std::string_view label, int books);
+    // The pile drawn at (x, y) where it changed since it was last painted.
+    void paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp);
 
     std::unique_ptr<Player> player_;
     std::unique_ptr<Player> computer_;

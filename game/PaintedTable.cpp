@@ -1,35 +1,40 @@
 #include "game/PaintedTable.h"
 
-#include <cstddef>
+#include <algorithm>
 
-PaintedTable::Bands PaintedTable::changesTo(const Player& side, const Player& other,
-                                            const CardPile& pile) {
-    Bands changed = personChanged(side) ? person : 0;
-    // The computer's hand shows as backs alone: only how many there are.
-    if (other.hand().cardCount() != computerCards || other.books() != computerBooks)
-        changed |= computer;
-    if (pile.cardCount() != deckCards)
-        changed |= deck;
-    computerCards = other.hand().cardCount();
-    computerBooks = other.books();
-    deckCards = pile.cardCount();
-    return changed;
+int PaintedTable::firstToDraw(Pile which, const CardPile& pile, bool facesShown, int step) {
+    Noted& noted = of(which);
+    const int count = pile.cardCount();
+    const bool laidOutAlike = noted.count != unknown && noted.step == step;
+    int first = laidOutAlike ? std::min(count, noted.count) : 0;
+    if (facesShown)
+        first = std::min(first, firstNewFace(noted, pile, count));
+    const bool alike = laidOutAlike && first == count && count == noted.count;
+    noted.count = count;
+    noted.step = step;
+    return alike ? unchanged : first;
 }
 
-bool PaintedTable::personChanged(const Player& side) {
-    const CardPile& hand = side.hand();
-    bool changed = hand.cardCount() != personCards || side.books() != personBooks;
-    for (int i = 0; i < hand.cardCount(); ++i) {
-        const Face face{hand.cardAt(i)->rank(), hand.cardAt(i)->suit()};
-        Face& noted = personFaces[static_cast<std::size_t>(i)];
-        changed = changed || !(face == noted);
-        noted = face;
+// The first slot whose face differs from the one noted, or upTo; the faces are noted up to it.
+int PaintedTable::firstNewFace(Noted& noted, const CardPile& pile, int upTo) {
+    int first = upTo;
+    for (int i = 0; i < upTo; ++i) {
+        const Face face{pile.cardAt(i)->rank(), pile.cardAt(i)->suit()};
+        Face& was = noted.faces[static_cast<std::size_t>(i)];
+        if (first == upTo && !(face == was))
+            first = i;
+        was = face;
     }
-    personCards = hand.cardCount();
-    personBooks = side.books();
+    return first;
+}
+
+bool PaintedTable::labelChanged(Pile which, int number) {
+    Noted& noted = of(which);
+    const bool changed = noted.label == unknown || noted.label != number;
+    noted.label = number;
     return changed;
 }
 
 void PaintedTable::forget() {
-    personCards = personBooks = computerCards = computerBooks = deckCards = unknown;
+    piles = {};
 }

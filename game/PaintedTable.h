@@ -1,38 +1,42 @@
 #pragma once
 
 #include "cards/CardPile.h"
-#include "game/Player.h"
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 
-// What the table's painting last showed, band by band: the person's hand and score (rows 0 to
-// 7), the computer's (rows 8 to 15) and the deck (rows 16 to 22). The bands do not overlap, so a
-// repaint need paint again only those whose contents changed since.
+// What the table's painting last showed of each pile (the person's hand, the computer's, the
+// deck) and of the label row above or beside it, so that a repaint paints again only what
+// changed since.
 class PaintedTable {
 public:
-    using Bands = unsigned;
-    static constexpr Bands person = 1, computer = 2, deck = 4;
-    static constexpr Bands all = person | computer | deck;
+    enum class Pile { person, computer, deck };
+    static constexpr int unchanged = -1;
 
-    // The bands whose contents differ from those last noted; the table as it stands is noted as
-    // painted. The hands are taken in the order they are shown in.
-    Bands changesTo(const Player& person, const Player& computer, const CardPile& deck);
-    // Nothing is known to be painted: every band counts as changed next time.
+    // The first slot from which the pile is to be drawn again: the first whose card differs from
+    // the one noted there (only how many there are, when the faces are not shown), or 0 when the
+    // pile stands at another step; `unchanged` when it would be drawn as it was. The pile is noted
+    // as drawn.
+    int firstToDraw(Pile which, const CardPile& pile, bool facesShown, int step);
+    // Whether the number shown in the pile's label differs from the one noted; it is noted.
+    bool labelChanged(Pile which, int number);
+    // Nothing is known to be painted: all is drawn again next time.
     void forget();
 
 private:
     struct Face {
-        Rank rank;
-        Suit suit;
+        Rank rank = 0;
+        Suit suit = 0;
         bool operator==(const Face&) const = default;
     };
     static constexpr int unknown = -1;
+    struct Noted {
+        std::array<Face, CardPile::capacity> faces{};
+        int count = unknown, step = unknown, label = unknown;
+    };
 
-    bool personChanged(const Player& side);
+    static int firstNewFace(Noted& noted, const CardPile& pile, int upTo);
+    Noted& of(Pile which) { return piles[static_cast<std::size_t>(which)]; }
 
-    std::array<Face, CardPile::capacity> personFaces{};
-    int personCards = unknown, personBooks = unknown;
-    int computerCards = unknown, computerBooks = unknown;
-    int deckCards = unknown;
+    std::array<Noted, 3> piles;
 };

@@ -4,6 +4,7 @@
 #include "screen/Console.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -24,6 +25,21 @@ void fillCells(ScreenCell* from, ScreenCell* to, ScreenCell cell) {
         std::memcpy(static_cast<void*>(from), &word, sizeof word);
 }
 
+constexpr ScreenCell blank{attributes::none, ' '};
+
+constexpr std::array<ScreenCell, table::columns> blankRow = [] {
+    std::array<ScreenCell, table::columns> row{};
+    row.fill(blank);
+    return row;
+}();
+
+// Blanks go in as copies of a blank row, which the library copies many cells at a time; count is
+// at most a row's.
+void blankCells(ScreenCell* from, int count) {
+    std::memcpy(static_cast<void*>(from), blankRow.data(),
+                static_cast<std::size_t>(count) * sizeof(ScreenCell));
+}
+
 // Columns x1 to x2 of a row, x1 <= x2: the first cell, the middle ones, the last.
 void paintRow(ScreenCell* row, int x1, int x2, ScreenCell first, ScreenCell middle,
               ScreenCell last) {
@@ -42,17 +58,26 @@ Screen::Screen(Console& shownOn) : console(&shownOn) {
 }
 
 void Screen::clear() {
-    fillCells(cells.data(), cells.data() + cells.size(), ScreenCell{attributes::none, ' '});
+    fillCells(cells.data(), cells.data() + cells.size(), blank);
     markWritten(0, table::rows - 1);
 }
 
-// A row at a time: a run of a length known here is filled many cells to an instruction.
 void Screen::clearRows(int first, int last) {
-    for (int y = first; y <= last; ++y) {
-        ScreenCell* row = cells.data() + index(0, y);
-        fillCells(row, row + table::columns, ScreenCell{attributes::none, ' '});
-    }
+    for (int y = first; y <= last; ++y)
+        blankCells(cells.data() + index(0, y), table::columns);
     markWritten(first, last);
+}
+
+void Screen::clearBlock(int x1, int y1, int x2, int y2) {
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, table::columns - 1);
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, table::rows - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
+    for (int y = y1; y <= y2; ++y)
+        blankCells(cells.data() + index(x1, y), x2 - x1 + 1);
+    markWritten(y1, y2);
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {

@@ -27,6 +27,8 @@ public:
     void clear();
     // Rows first to last, both within the grid, blank as clear leaves them.
     void clearRows(int first, int last);
+    // The cells from (x1, y1) to (x2, y2) blank, those outside the grid dropped.
+    void clearBlock(int x1, int y1, int x2, int y2);
     void putChar(std::uint8_t character, int x, int y, std::uint16_t attribute);
     // Stops at the end of the text or at a zero byte, whichever comes first.
     void putText(std::string_view text, int x, int y, std::uint16_t attribute);

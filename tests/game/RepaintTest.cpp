@@ -1,6 +1,7 @@
 // A repaint paints only what changed since the table was last painted: whatever moves between two
 // repaints, the screen must come out as clearing it and drawing the table whole would leave it.
 
+#include "cards/Card.h"
 #include "cards/CardPile.h"
 #include "game/Game.h"
 #include "screen/Screen.h"
@@ -9,9 +10,11 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +29,27 @@ std::vector<ScreenCell> shownRows(const Screen& screen) {
 
 CardPile& pileOf(Game& game, int which) {
     return which == 0 ? game.player().hand() : which == 1 ? game.computer().hand() : game.deck();
+}
+
+// The table drawn whole on a blank screen of its own: the table of a game that holds the same
+// cards in the same order and the same scores.
+std::vector<ScreenCell> drawnWhole(Game& game) {
+    Game copy(true);
+    std::map<std::pair<Rank, Suit>, std::unique_ptr<Card>> cards;
+    while (std::unique_ptr<Card> card = copy.deck().drawTop())
+        cards[{card->rank(), card->suit()}] = std::move(card);
+    for (int which = 0; which < 3; ++which) {
+        const CardPile& pile = pileOf(game, which);
+        for (int i = 0; i < pile.cardCount(); ++i)
+            pileOf(copy, which)
+                .add(std::move(cards[{pile.cardAt(i)->rank(), pile.cardAt(i)->suit()}]));
+    }
+    for (int i = 0; i < game.player().books(); ++i)
+        copy.player().addBook();
+    for (int i = 0; i < game.computer().books(); ++i)
+        copy.computer().addBook();
+    copy.drawTable();
+    return shownRows(copy.screen());
 }
 
 // One card of a random rank of one pile into another, or a rank laid down as a book, or a point
@@ -63,10 +87,7 @@ TEST(Repaint, PaintsWhatClearingAndDrawingTheTableWouldPaint) {
             SCOPED_TRACE("step " + std::to_string(step));
             game.screen().putText("Computer drew a 10 from the deck.  Going again...", 0, 23, 0);
             game.repaint();
-            const std::vector<ScreenCell> painted = shownRows(game.screen());
-            game.screen().clear();
-            game.drawTable();
-            ASSERT_EQ(painted, shownRows(game.screen()));
+            ASSERT_EQ(shownRows(game.screen()), drawnWhole(game));
             moveSomething(game, random);
         }
         EXPECT_EQ(scripted::record().staleRows, 0);
