@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-bool CopiedRows::shows(int y, const GlyphTable& shownBy, std::uint16_t base) const {
-    return (known >> y & 1u) != 0 && glyphs == &shownBy && baseAttribute == base;
-}
-
 // The rows kept with other glyphs or another base attribute are not held any more.
 void CopiedRows::keep(int y, std::span<const ScreenCell, columns> row, const GlyphTable& shownBy,
                       std::uint16_t base) {

@@ -55,8 +55,8 @@ void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
 
 // Most of a game's frames change a few rows of the table: the rest are not copied again, nor the
 // cells of a changed row that are as they were.
-void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
-                           const GlyphTable& glyphs, std::uint16_t baseAttribute, bool mayDiffer) {
+void FrameOutput::putChangedCells(int x, int y, std::span<const ScreenCell> cells,
+                                  const GlyphTable& glyphs, std::uint16_t baseAttribute) {
     TerminalPicture::Cell* to = wanted.row(y).subspan(static_cast<std::size_t>(x)).data();
     const auto copy = [&](std::size_t from, std::size_t count) {
         copyCells(cells.data() + from, count, to + from, glyphs, baseAttribute);
@@ -70,7 +70,7 @@ void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
     if (!copied.shows(y, glyphs, baseAttribute)) {
         copied.keep(y, row, glyphs, baseAttribute);
         copy(0, row.size());
-    } else if (mayDiffer || !copied.keptFrom(y, row.data())) {
+    } else {
         copied.update(y, row, copy);
     }
 }

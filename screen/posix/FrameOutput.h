@@ -28,7 +28,13 @@ public:
     // attribute show them; the cells reach no further than the row. Unless they may differ, a
     // whole row's cells are those last put from the same memory.
     void putCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
-                  std::uint16_t baseAttribute, bool mayDiffer);
+                  std::uint16_t baseAttribute, bool mayDiffer) {
+        const bool unchanged = !mayDiffer && x == 0 && cells.size() == CopiedRows::columns &&
+                               copied.shows(y, glyphs, baseAttribute) &&
+                               copied.keptFrom(y, cells.data());
+        if (!unchanged)
+            putChangedCells(x, y, cells, glyphs, baseAttribute);
+    }
     // Typed text is echoed where the cursor is left, in the colours in force.
     void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
 
@@ -49,6 +55,8 @@ public:
     void givenBack();
 
 private:
+    void putChangedCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
+                         std::uint16_t baseAttribute);
     void sendChanges(std::uint16_t attribute, int cursorX);
     // All of the bytes, across partial writes and interrupted calls; false where a continue in
     // their midst dropped the rest.
