@@ -109,13 +109,18 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
     const ScreenCell interior{interiorAttribute, ' '};
     paintRow(cells.data() + index(0, y1), x1, x2, {attribute, topLeft}, {attribute, horizontal},
              {attribute, topRight});
+    // The inside rows of a filled box are all alike: the first is painted, the others copied.
+    const ScreenCell* firstInside = cells.data() + index(x1, y1 + 1);
+    const auto width = static_cast<std::size_t>(x2 - x1 + 1);
     for (int y = y1 + 1; y < y2; ++y) {
         ScreenCell* row = cells.data() + index(0, y);
-        if (fill) {
-            paintRow(row, x1, x2, side, interior, side);
-        } else {
+        if (!fill) {
             row[x1] = side;
             row[x2] = side;
+        } else if (y == y1 + 1) {
+            paintRow(row, x1, x2, side, interior, side);
+        } else {
+            std::memcpy(static_cast<void*>(row + x1), firstInside, width * sizeof *row);
         }
     }
     paintRow(cells.data() + index(0, y2), x1, x2, {attribute, bottomLeft}, {attribute, horizontal},
