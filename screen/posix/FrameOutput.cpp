@@ -55,8 +55,8 @@ void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
 
 // Most of a game's frames change a few rows of the table: the rest are not copied again, nor the
 // cells of a changed row that are as they were.
-void FrameOutput::putChangedCells(int x, int y, std::span<const ScreenCell> cells,
-                                  const GlyphTable& glyphs, std::uint16_t baseAttribute) {
+void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
+                           const GlyphTable& glyphs, std::uint16_t baseAttribute) {
     TerminalPicture::Cell* to = wanted.row(y).subspan(static_cast<std::size_t>(x)).data();
     const auto copy = [&](std::size_t from, std::size_t count) {
         copyCells(cells.data() + from, count, to + from, glyphs, baseAttribute);
@@ -72,6 +72,18 @@ void FrameOutput::putChangedCells(int x, int y, std::span<const ScreenCell> cell
         copy(0, row.size());
     } else {
         copied.update(y, row, copy);
+    }
+}
+
+void FrameOutput::putRows(int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
+                          std::uint16_t baseAttribute, std::uint32_t changed) {
+    constexpr std::size_t columns = CopiedRows::columns;
+    for (std::size_t at = 0; at + columns <= cells.size(); at += columns, ++y) {
+        const auto row = cells.subspan(at, columns);
+        const bool unchanged = (changed >> y & 1u) == 0 && copied.shows(y, glyphs, baseAttribute) &&
+                               copied.keptFrom(y, row.data());
+        if (!unchanged)
+            putCells(0, y, row, glyphs, baseAttribute);
     }
 }
 

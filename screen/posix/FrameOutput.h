@@ -25,16 +25,14 @@ public:
 
     void put(int x, int y, char32_t glyph, std::uint16_t attribute);
     // The screen's cells into row y of the picture from column x on, as the glyphs and the base
-    // attribute show them; the cells reach no further than the row. Unless they may differ, a
-    // whole row's cells are those last put from the same memory.
+    // attribute show them; the cells reach no further than the row.
     void putCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
-                  std::uint16_t baseAttribute, bool mayDiffer) {
-        const bool unchanged = !mayDiffer && x == 0 && cells.size() == CopiedRows::columns &&
-                               copied.shows(y, glyphs, baseAttribute) &&
-                               copied.keptFrom(y, cells.data());
-        if (!unchanged)
-            putChangedCells(x, y, cells, glyphs, baseAttribute);
-    }
+                  std::uint16_t baseAttribute);
+    // Whole rows of the screen's cells into the picture's rows from row y on, as putCells puts
+    // each; the rows not in `changed` (bit y for row y) hold the cells last put from the same
+    // memory.
+    void putRows(int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
+                 std::uint16_t baseAttribute, std::uint32_t changed);
     // Typed text is echoed where the cursor is left, in the colours in force.
     void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
 
@@ -55,8 +53,6 @@ public:
     void givenBack();
 
 private:
-    void putChangedCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
-                         std::uint16_t baseAttribute);
     void sendChanges(std::uint16_t attribute, int cursorX);
     // All of the bytes, across partial writes and interrupted calls; false where a continue in
     // their midst dropped the rest.
