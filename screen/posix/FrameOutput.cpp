@@ -174,6 +174,7 @@ bool FrameOutput::send(const std::string& picture) {
 void FrameOutput::givenBack() {
     wanted.placeCursor(TerminalPicture::nowhere, TerminalPicture::nowhere);
     wanted.setEchoAttribute(attributes::terminalDefault);
-    shown = wanted;
+    // Only the rows that differ are copied, not the whole picture.
+    shown.catchUpWith(wanted);
     repaintOwed = false;
 }
