@@ -68,14 +68,31 @@ void showInBorder(const Card& card, Screen& screen, int x, int y) {
         screen.putChar(' ', x + 1, y + 2, interiorAttribute);
 }
 
-// The cards from slot `first` on, the first of them at column x.
+// What shows of a face-up card that the next one covers from `columns` columns on: its left
+// edge and the inside beside it, with the top corner's rank and suit, which always show whole,
+// or at the narrowest step the rank and suit in the border's place. The bottom corner's lie
+// under the next card.
+void drawCoveredCard(const Card& card, Screen& screen, int x, int y, int columns, int step) {
+    screen.drawBoxLeftPart(x, y, y + cardHeight - 1, columns, borderAttribute);
+    if (step == narrowestStep) {
+        showInBorder(card, screen, x, y);
+        return;
+    }
+    putRank(card, screen, x + 1, y + 1);
+    screen.putChar(card.suitGlyph(), x + 1, y + 2, glyphAttribute(card));
+}
+
+// The cards from slot `first` on, the first of them at column x; only the last shows whole.
 void drawFaceUpRow(const CardPile& hand, Screen& screen, int x, int y, int step, int first) {
+    static_assert(faceUpStep + 1 < cardWidth, "a covered card shows no more than its top corner");
     for (int i = first; i < hand.cardCount(); ++i) {
         const Card& card = *hand.cardAt(i);
-        drawCard(card, screen, x, y, true);
-        if (step == narrowestStep && i + 1 < hand.cardCount())
-            showInBorder(card, screen, x, y);
-        x += shownColumns(card, step);
+        const int columns = shownColumns(card, step);
+        if (i + 1 < hand.cardCount())
+            drawCoveredCard(card, screen, x, y, columns, step);
+        else
+            drawCard(card, screen, x, y, true);
+        x += columns;
     }
 }
 

@@ -140,6 +140,22 @@ void Screen::drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
     cells[index(x, y2)] = {attribute, bottomLeft};
 }
 
+void Screen::drawBoxLeftPart(int x, int y1, int y2, int width, std::uint16_t attribute) {
+    const int x2 = x + width - 1;
+    const ScreenCell edge{attribute, horizontal};
+    drawPartRow(x, x2, y1, {attribute, topLeft}, edge);
+    for (int y = y1 + 1; y < y2; ++y)
+        drawPartRow(x, x2, y, {attribute, vertical}, {interiorAttribute, ' '});
+    drawPartRow(x, x2, y2, {attribute, bottomLeft}, edge);
+}
+
+void Screen::drawPartRow(int x1, int x2, int y, ScreenCell first, ScreenCell rest) {
+    if (y < 0 || y >= table::rows)
+        return;
+    putCell(first, x1, y);
+    fillRun(rest, x1 + 1, x2 + 1, y);
+}
+
 void Screen::drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
     putCell({attribute, topLeft}, x, y1);
     for (int y = y1 + 1; y < y2; ++y)

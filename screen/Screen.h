@@ -39,6 +39,9 @@ public:
     // The left edge alone of such a box from row y1 to row y2, as it shows where another box
     // covers all of it but that column.
     void drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
+    // Columns x to x + width - 1 of a filled box from (x, y1) to row y2 whose right edge lies
+    // beyond them, as they show where another box covers the rest.
+    void drawBoxLeftPart(int x, int y1, int y2, int width, std::uint16_t attribute);
 
     void flush();
     // The question is also said, with the blank after it and no line end.
@@ -75,6 +78,8 @@ private:
     }
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);
+    // The cell at x1, then the others up to x2, of row y; what lies outside the grid is dropped.
+    void drawPartRow(int x1, int x2, int y, ScreenCell first, ScreenCell rest);
 
     std::array<ScreenCell, table::columns * table::rows> cells;
     Console* console;
