@@ -84,8 +84,25 @@ void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribu
     putCell(ScreenCell{attribute, character}, x, y);
 }
 
+// The part of the text within the grid is found once, and its cells go in without a check of each.
 void Screen::putText(std::string_view text, int x, int y, std::uint16_t attribute) {
-    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i)
+    text = text.substr(0, text.find('\0'));
+    if (y < 0 || y >= table::rows || x >= table::columns)
+        return;
+    if (text.size() > static_cast<std::size_t>(table::columns))
+        return putTextClipped(text, x, y, attribute);
+    const int from = std::max(x, 0);
+    const int to = std::min(x + static_cast<int>(text.size()), table::columns);
+    ScreenCell* row = cells.data() + index(0, y);
+    for (int column = from; column < to; ++column)
+        row[column] = {attribute,
+                       static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - x)])};
+    if (from < to)
+        markWritten(y, y);
+}
+
+void Screen::putTextClipped(std::string_view text, int x, int y, std::uint16_t attribute) {
+    for (std::size_t i = 0; i < text.size(); ++i)
         putChar(static_cast<std::uint8_t>(text[i]), x + static_cast<int>(i), y, attribute);
 }
 

@@ -72,6 +72,8 @@ private:
     void drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
     void drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
     void putCell(ScreenCell cell, int x, int y);
+    // Text longer than a row, a cell at a time.
+    void putTextClipped(std::string_view text, int x, int y, std::uint16_t attribute);
     // Rows first to last, within the grid, are written to.
     void markWritten(int first, int last) {
         rowsWritten |= (std::uint32_t{2} << last) - (std::uint32_t{1} << first);

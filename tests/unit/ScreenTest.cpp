@@ -68,6 +68,9 @@ TEST_F(ScreenTest, PutTextClipsAtTheGridEdgesAndStopsAtAZeroByte) {
         {"ABCDEFGHIJ", 0, "ABCDEFGHIJ", 10},
         {"", 4, "", 0},
         {std::string("AB\0CD", 5), 0, "AB", 2},
+        {std::string(100, 'L'), -10, std::string(80, 'L'), 80},
+        {"ABC", std::numeric_limits<int>::max(), "", 0},
+        {"ABC", std::numeric_limits<int>::min(), "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at " << c.x);
