@@ -129,8 +129,12 @@ void Game::paintLabel(int row, std::string_view label, int books) {
 void Game::paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp) {
     const bool faces = faceUp && !pile.isDeck();
     const int first = painted->firstToDraw(which, pile, faces, pileStep(pile, x, faceUp));
-    if (first != PaintedTable::unchanged)
-        redrawPileFrom(pile, *screen_, x, y, faceUp, first);
+    if (first == PaintedTable::unchanged)
+        return;
+    const int drawnTo = painted->drawnTo(which);
+    const int end = redrawPileFrom(pile, *screen_, x, y, faceUp, first,
+                                   drawnTo == PaintedTable::unknown ? table::columns : drawnTo);
+    painted->noteDrawnTo(which, end);
 }
 
 bool Game::playerTurn() {

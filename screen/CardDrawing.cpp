@@ -82,29 +82,35 @@ void drawCoveredCard(const Card& card, Screen& screen, int x, int y, int columns
     screen.putChar(card.suitGlyph(), x + 1, y + 2, glyphAttribute(card));
 }
 
-// The cards from slot `first` on, the first of them at column x; only the last shows whole.
-void drawFaceUpRow(const CardPile& hand, Screen& screen, int x, int y, int step, int first) {
+// The cards from slot `first` on, the first of them at column x; only the last shows whole. The
+// column after the last card, x when there is none.
+int drawFaceUpRow(const CardPile& hand, Screen& screen, int x, int y, int step, int first) {
     static_assert(faceUpStep + 1 < cardWidth, "a covered card shows no more than its top corner");
-    for (int i = first; i < hand.cardCount(); ++i) {
+    const int last = hand.cardCount() - 1;
+    for (int i = first; i < last; ++i) {
         const Card& card = *hand.cardAt(i);
         const int columns = shownColumns(card, step);
-        if (i + 1 < hand.cardCount())
-            drawCoveredCard(card, screen, x, y, columns, step);
-        else
-            drawCard(card, screen, x, y, true);
+        drawCoveredCard(card, screen, x, y, columns, step);
         x += columns;
     }
+    if (last < first)
+        return x;
+    drawCard(*hand.cardAt(last), screen, x, y, true);
+    return x + cardWidth;
 }
 
 // Each back but the last is covered by the next one, all but its left edge: from slot `first`
-// on, the first of them at column x.
-void drawBacks(const CardPile& pile, Screen& screen, int x, int y, int first) {
+// on, the first of them at column x. The column after the last card, x when there is none.
+int drawBacks(const CardPile& pile, Screen& screen, int x, int y, int first) {
     static_assert(backStep == 1, "a covered back shows one column");
     const int last = pile.cardCount() - 1;
     for (int i = first; i < last; ++i)
         screen.drawBoxLeftEdge(x + backStep * (i - first), y, y + cardHeight - 1, borderAttribute);
-    if (last >= first)
-        drawCard(*pile.cardAt(last), screen, x + backStep * (last - first), y, false);
+    if (last < first)
+        return x;
+    const int lastColumn = x + backStep * (last - first);
+    drawCard(*pile.cardAt(last), screen, lastColumn, y, false);
+    return lastColumn + cardWidth;
 }
 
 bool showsFaces(const CardPile& pile, bool faceUp) {
@@ -137,16 +143,17 @@ int pileStep(const CardPile& pile, int x, bool faceUp) {
 
 // The card before the first one that changed shows more of itself, or less, when the cards after
 // it changed: it is drawn again too. Every card drawn covers all of those before it from its own
-// left edge on, so nothing left of that edge changes.
-void redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first) {
+// left edge on, so nothing left of that edge changes; and the cards drawn paint every cell from
+// there to their right edge, so only what lies beyond is cleared.
+int redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first,
+                   int drawnTo) {
     const bool faces = showsFaces(pile, faceUp);
     const int step = pileStep(pile, x, faceUp);
     const int start = std::max(first - 1, 0);
     for (int i = 0; i < start; ++i)
         x += faces ? shownColumns(*pile.cardAt(i), step) : backStep;
-    screen.clearBlock(x, y, table::columns - 1, y + cardHeight - 1);
-    if (faces)
-        drawFaceUpRow(pile, screen, x, y, step, start);
-    else
-        drawBacks(pile, screen, x, y, start);
+    const int end = faces ? drawFaceUpRow(pile, screen, x, y, step, start)
+                          : drawBacks(pile, screen, x, y, start);
+    screen.clearBlock(end, y, drawnTo - 1, y + cardHeight - 1);
+    return end;
 }

@@ -20,6 +20,8 @@ void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp);
 int pileStep(const CardPile& pile, int x, bool faceUp);
 
 // drawPile's cards from slot `first` on, over the pile drawn there before: that pile held the
-// same cards up to that slot, not included, and stood at the same step. The rows of the pile
-// are cleared from the left edge of the first card drawn to the screen's right edge.
-void redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first);
+// same cards up to that slot, not included, stood at the same step and ended before column
+// drawnTo. What it showed beyond the cards drawn now is cleared. The column after the pile's
+// last card comes back, for the next time.
+int redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first,
+                   int drawnTo);
