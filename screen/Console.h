@@ -67,7 +67,6 @@ public:
 
     // Rows of the console, bit y for row y.
     using Rows = std::uint32_t;
-    static constexpr Rows allRows = ~Rows{0};
 
     // The cells in turn, as if each were written with its attribute ORed with the base one set
     // before it: what write does for one character, done for a whole row or grid in one call.

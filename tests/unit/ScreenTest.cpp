@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedConsole.h"
 #include "tests/unit/CellPicture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
@@ -161,6 +162,23 @@ TEST_F(ScreenTest, ClearBlanksEveryCellAndKeepsTheBaseAttribute) {
     EXPECT_EQ(screen->baseAttribute(), attributes::blackOnBrightWhite);
 }
 
+TEST_F(ScreenTest, ClearBlockBlanksItsCellsWithinTheGridAndNoOthers) {
+    const struct {
+        int x1, y1, x2, y2, blanked;
+    } cases[] = {{70, 3, 90, 5, 30}, {-5, -5, 1, 0, 2}, {4, 6, 4, 6, 1}, {80, 0, 90, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+        screen->drawBox(0, 0, 79, 24, 12, true);
+        const auto before = allCells(*screen);
+        screen->clearBlock(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(changedCells(before, allCells(*screen)), c.blanked);
+        for (int y = std::max(c.y1, 0); y <= std::min(c.y2, 24); ++y)
+            for (int x = std::max(c.x1, 0); x <= std::min(c.x2, 79); ++x)
+                ASSERT_EQ(screen->cellAt(x, y), (ScreenCell{0, ' '})) << x << ", " << y;
+    }
+}
+
 TEST_F(ScreenTest, FlushShowsRowsZeroToTwentyThreeInTheBaseAttribute) {
     screen->setBaseAttribute(attributes::blackOnBrightWhite);
     screen->putText("Player's Hand:", 0, 0, 0);
@@ -217,7 +235,11 @@ TEST_F(ScreenTest, FlushTellsTheConsoleTheRowsWrittenToSinceTheLastFlushAndNoOth
         {"a left edge", [](Screen& s) { s.drawBoxLeftEdge(4, 16, 22, 0); }, rowsFrom(16, 22)},
         {"a left edge beyond the grid", [](Screen& s) { s.drawBoxLeftEdge(4, -3, 1, 0); },
          rowsFrom(0, 1)},
+        {"a box's left part beyond the grid",
+         [](Screen& s) { s.drawBoxLeftPart(78, 20, 26, 3, 0); }, rowsFrom(20, 23)},
         {"rows cleared", [](Screen& s) { s.clearRows(8, 15); }, rowsFrom(8, 15)},
+        {"a block cleared", [](Screen& s) { s.clearBlock(70, 3, 90, 5); }, rowsFrom(3, 5)},
+        {"a block beyond the grid", [](Screen& s) { s.clearBlock(80, 3, 90, 5); }, 0},
         {"the grid cleared", [](Screen& s) { s.clear(); }, rowsFrom(0, 23)},
     };
     for (const auto& c : cases) {
