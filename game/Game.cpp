@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int messageRow = table::shownRows - 1; // the last row shown
+// The rows of the labels and the piles: each hand under its label, the deck beside its own.
+constexpr int personRow = 0, computerRow = 8, deckRow = 16, deckLabelRow = 19;
+constexpr int scoreColumn = 30, scoreNumberColumn = 37, deckColumn = 17;
 constexpr std::uint16_t tableAttribute = attributes::blackOnBrightWhite;
 constexpr std::uint16_t textAttribute = attributes::none; // shown in the table's own colours
 constexpr int shufflePasses = 5;
@@ -81,22 +84,57 @@ void Game::deal(int count) {
 }
 
 void Game::drawTable() {
-    Screen& screen = *screen_;
-    screen.putText("Player's Hand:", 0, 0, textAttribute);
-    player_->hand().sortByRank();
-    drawPile(player_->hand(), screen, 0, 1, true);
-    screen.putText("Score: ", 30, 0, textAttribute);
-    screen.putNumber(player_->books(), 37, 0, textAttribute);
-
-    screen.putText("Computer's Hand:", 0, 8, textAttribute);
-    computer_->hand().sortByRank();
-    drawPile(computer_->hand(), screen, 0, 9, false);
-    screen.putText("Score: ", 30, 8, textAttribute);
-    screen.putNumber(computer_->books(), 37, 8, textAttribute);
-
-    screen.putText("Remaining Cards:", 0, 19, textAttribute);
+    sortHands();
+    paintLabel(personRow, "Player's Hand:", player_->books());
+    drawPile(player_->hand(), *screen_, 0, personRow + 1, true);
+    paintLabel(computerRow, "Computer's Hand:", computer_->books());
+    drawPile(computer_->hand(), *screen_, 0, computerRow + 1, false);
+    screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
     // Asked face up; the deck always comes out as backs.
-    drawPile(*deck_, screen, 17, 16, true);
+    drawPile(*deck_, *screen_, deckColumn, deckRow, true);
+    // Drawn whole, the table is drawn whole again the next time too.
+    painted->forget();
+}
+
+// Clearing the screen and drawing the table would paint the same: what did not change shows what
+// it showed, and the message row is blank.
+void Game::paintTable() {
+    sortHands();
+    using Pile = PaintedTable::Pile;
+    if (painted->labelChanged(Pile::person, player_->books()))
+        paintLabel(personRow, "Player's Hand:", player_->books());
+    paintPile(Pile::person, player_->hand(), 0, personRow + 1, true);
+    if (painted->labelChanged(Pile::computer, computer_->books()))
+        paintLabel(computerRow, "Computer's Hand:", computer_->books());
+    paintPile(Pile::computer, computer_->hand(), 0, computerRow + 1, false);
+    // The deck's label says no number, and shares its row with the deck.
+    if (painted->labelChanged(Pile::deck, 0))
+        screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
+    paintPile(Pile::deck, *deck_, deckColumn, deckRow, true);
+    screen_->clearRows(messageRow, messageRow);
+}
+
+void Game::sortHands() {
+    player_->hand().sortByRank();
+    computer_->hand().sortByRank();
+}
+
+void Game::paintLabel(int row, std::string_view label, int books) {
+    screen_->clearRows(row, row);
+    screen_->putText(label, 0, row, textAttribute);
+    screen_->putText("Score: ", scoreColumn, row, textAttribute);
+    screen_->putNumber(books, scoreNumberColumn, row, textAttribute);
+}
+
+void Game::paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp) {
+    const bool faces = faceUp && !pile.isDeck();
+    const int first = painted->firstToDraw(which, pile, faces, pileStep(pile, x, faceUp));
+    if (first == PaintedTable::unchanged)
+        return;
+    const int drawnTo = painted->drawnTo(which);
+    const int end = redrawPileFrom(pile, *screen_, x, y, faceUp, first,
+                                   drawnTo == PaintedTable::unknown ? table::columns : drawnTo);
+    painted->noteDrawnTo(which, end);
 }
 
 bool Game::playerTurn() {
@@ -128,8 +166,7 @@ std::string Game::askPlayer() {
 }
 
 bool Game::computerTurn() {
-    screen_->clear();
-    drawTable();
+    paintTable();
     // The game ends as soon as a hand is empty, so the computer always holds a card to ask for.
     request = opponent_->choose(computer_->hand());
     show("Computer asks for " + request + "s...");
@@ -240,7 +277,6 @@ void Game::showDeckEmpty() {
 }
 
 void Game::repaint() {
-    screen_->clear();
-    drawTable();
+    paintTable();
     screen_->flush();
 }

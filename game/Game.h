@@ -2,6 +2,7 @@
 
 #include "cards/CardPile.h"
 #include "game/Opponent.h"
+#include "game/PaintedTable.h"
 #include "game/Player.h"
 #include "game/TableLines.h"
 #include "screen/Screen.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The table: the person, the computer, the deck and the screen they are shown on, and the turn
 // loop that carries every rule of play.
@@ -44,6 +46,9 @@ public:
     void deal(int count);
     // Paints both hands (sorting them first), both scores and the deck into the cleared screen.
     void drawTable();
+    // The table as it stands, painted over the one painted last where the two differ, as
+    // clearing the screen and drawing the table would paint it; then flushed.
+    void repaint();
 
     Player& player() { return *player_; }
     Player& computer() { return *computer_; }
@@ -74,13 +79,20 @@ private:
     // Says the table's lines, when they differ from the ones said last.
     void tellTable();
     void showDeckEmpty();
-    void repaint();
+    // The table painted over the one painted last, where the two differ.
+    void paintTable();
+    void sortHands();
+    // A hand's label row: its label and the side's score.
+    void paintLabel(int row, std::string_view label, int books);
+    // The pile drawn at (x, y) where it changed since it was last painted.
+    void paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp);
 
     std::unique_ptr<Player> player_;
     std::unique_ptr<Player> computer_;
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<TableLines> tableLines = std::make_unique<TableLines>();
+    std::unique_ptr<PaintedTable> painted = std::make_unique<PaintedTable>();
     std::unique_ptr<Opponent> opponent_;
     const bool quitCommand;
     Side turn_ = Side::player;

@@ -6,6 +6,8 @@
 #include "screen/Screen.h"
 #include "screen/TableSize.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int cardWidth = 8, cardHeight = 7;
@@ -66,15 +68,53 @@ void showInBorder(const Card& card, Screen& screen, int x, int y) {
         screen.putChar(' ', x + 1, y + 2, interiorAttribute);
 }
 
-void drawFaceUpRow(const CardPile& hand, Screen& screen, int x, int y) {
-    const int step = faceUpStepFor(hand, x);
-    for (int i = 0; i < hand.cardCount(); ++i) {
-        const Card& card = *hand.cardAt(i);
-        drawCard(card, screen, x, y, true);
-        if (step == narrowestStep && i + 1 < hand.cardCount())
-            showInBorder(card, screen, x, y);
-        x += shownColumns(card, step);
+// What shows of a face-up card that the next one covers from `columns` columns on: its left
+// edge and the inside beside it, with the top corner's rank and suit, which always show whole,
+// or at the narrowest step the rank and suit in the border's place. The bottom corner's lie
+// under the next card.
+void drawCoveredCard(const Card& card, Screen& screen, int x, int y, int columns, int step) {
+    screen.drawBoxLeftPart(x, y, y + cardHeight - 1, columns, borderAttribute);
+    if (step == narrowestStep) {
+        showInBorder(card, screen, x, y);
+        return;
     }
+    putRank(card, screen, x + 1, y + 1);
+    screen.putChar(card.suitGlyph(), x + 1, y + 2, glyphAttribute(card));
+}
+
+// The cards from slot `first` on, the first of them at column x; only the last shows whole. The
+// column after the last card, x when there is none.
+int drawFaceUpRow(const CardPile& hand, Screen& screen, int x, int y, int step, int first) {
+    static_assert(faceUpStep + 1 < cardWidth, "a covered card shows no more than its top corner");
+    const int last = hand.cardCount() - 1;
+    for (int i = first; i < last; ++i) {
+        const Card& card = *hand.cardAt(i);
+        const int columns = shownColumns(card, step);
+        drawCoveredCard(card, screen, x, y, columns, step);
+        x += columns;
+    }
+    if (last < first)
+        return x;
+    drawCard(*hand.cardAt(last), screen, x, y, true);
+    return x + cardWidth;
+}
+
+// Each back but the last is covered by the next one, all but its left edge: from slot `first`
+// on, the first of them at column x. The column after the last card, x when there is none.
+int drawBacks(const CardPile& pile, Screen& screen, int x, int y, int first) {
+    static_assert(backStep == 1, "a covered back shows one column");
+    const int last = pile.cardCount() - 1;
+    for (int i = first; i < last; ++i)
+        screen.drawBoxLeftEdge(x + backStep * (i - first), y, y + cardHeight - 1, borderAttribute);
+    if (last < first)
+        return x;
+    const int lastColumn = x + backStep * (last - first);
+    drawCard(*pile.cardAt(last), screen, lastColumn, y, false);
+    return lastColumn + cardWidth;
+}
+
+bool showsFaces(const CardPile& pile, bool faceUp) {
+    return faceUp && !pile.isDeck();
 }
 
 } // namespace
@@ -91,15 +131,29 @@ void drawCard(const Card& card, Screen& screen, int x, int y, bool faceUp) {
 }
 
 void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp) {
-    if (faceUp && !pile.isDeck()) {
-        drawFaceUpRow(pile, screen, x, y);
-        return;
-    }
-    // Each back but the last is covered by the next one, all but its left edge.
-    static_assert(backStep == 1, "a covered back shows one column");
-    const int last = pile.cardCount() - 1;
-    for (int i = 0; i < last; ++i)
-        screen.drawBoxLeftEdge(x + backStep * i, y, y + cardHeight - 1, borderAttribute);
-    if (last >= 0)
-        drawCard(*pile.cardAt(last), screen, x + backStep * last, y, false);
+    if (showsFaces(pile, faceUp))
+        drawFaceUpRow(pile, screen, x, y, faceUpStepFor(pile, x), 0);
+    else
+        drawBacks(pile, screen, x, y, 0);
+}
+
+int pileStep(const CardPile& pile, int x, bool faceUp) {
+    return showsFaces(pile, faceUp) ? faceUpStepFor(pile, x) : backStep;
+}
+
+// The card before the first one that changed shows more of itself, or less, when the cards after
+// it changed: it is drawn again too. Every card drawn covers all of those before it from its own
+// left edge on, so nothing left of that edge changes; and the cards drawn paint every cell from
+// there to their right edge, so only what lies beyond is cleared.
+int redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first,
+                   int drawnTo) {
+    const bool faces = showsFaces(pile, faceUp);
+    const int step = pileStep(pile, x, faceUp);
+    const int start = std::max(first - 1, 0);
+    for (int i = 0; i < start; ++i)
+        x += faces ? shownColumns(*pile.cardAt(i), step) : backStep;
+    const int end = faces ? drawFaceUpRow(pile, screen, x, y, step, start)
+                          : drawBacks(pile, screen, x, y, start);
+    screen.clearBlock(end, y, drawnTo - 1, y + cardHeight - 1);
+    return end;
 }

@@ -4,9 +4,11 @@
 #include "screen/Console.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -21,6 +23,21 @@ void fillCells(ScreenCell* from, ScreenCell* to, ScreenCell cell) {
     const auto word = std::bit_cast<std::uint32_t>(cell);
     for (; from != to; ++from)
         std::memcpy(static_cast<void*>(from), &word, sizeof word);
+}
+
+constexpr ScreenCell blank{attributes::none, ' '};
+
+constexpr std::array<ScreenCell, table::columns> blankRow = [] {
+    std::array<ScreenCell, table::columns> row{};
+    row.fill(blank);
+    return row;
+}();
+
+// Blanks go in as copies of a blank row, which the library copies many cells at a time; count is
+// at most a row's.
+void blankCells(ScreenCell* from, int count) {
+    std::memcpy(static_cast<void*>(from), blankRow.data(),
+                static_cast<std::size_t>(count) * sizeof(ScreenCell));
 }
 
 // Columns x1 to x2 of a row, x1 <= x2: the first cell, the middle ones, the last.
@@ -41,15 +58,51 @@ Screen::Screen(Console& shownOn) : console(&shownOn) {
 }
 
 void Screen::clear() {
-    fillCells(cells.data(), cells.data() + cells.size(), ScreenCell{attributes::none, ' '});
+    fillCells(cells.data(), cells.data() + cells.size(), blank);
+    markWritten(0, table::rows - 1);
+}
+
+void Screen::clearRows(int first, int last) {
+    for (int y = first; y <= last; ++y)
+        blankCells(cells.data() + index(0, y), table::columns);
+    markWritten(first, last);
+}
+
+void Screen::clearBlock(int x1, int y1, int x2, int y2) {
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, table::columns - 1);
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, table::rows - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
+    for (int y = y1; y <= y2; ++y)
+        blankCells(cells.data() + index(x1, y), x2 - x1 + 1);
+    markWritten(y1, y2);
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
     putCell(ScreenCell{attribute, character}, x, y);
 }
 
+// The part of the text within the grid is found once, and its cells go in without a check of each.
 void Screen::putText(std::string_view text, int x, int y, std::uint16_t attribute) {
-    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i)
+    text = text.substr(0, text.find('\0'));
+    if (y < 0 || y >= table::rows || x >= table::columns)
+        return;
+    if (text.size() > static_cast<std::size_t>(table::columns))
+        return putTextClipped(text, x, y, attribute);
+    const int from = std::max(x, 0);
+    const int to = std::min(x + static_cast<int>(text.size()), table::columns);
+    ScreenCell* row = cells.data() + index(0, y);
+    for (int column = from; column < to; ++column)
+        row[column] = {attribute,
+                       static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - x)])};
+    if (from < to)
+        markWritten(y, y);
+}
+
+void Screen::putTextClipped(std::string_view text, int x, int y, std::uint16_t attribute) {
+    for (std::size_t i = 0; i < text.size(); ++i)
         putChar(static_cast<std::uint8_t>(text[i]), x + static_cast<int>(i), y, attribute);
 }
 
@@ -68,17 +121,23 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
         drawClippedBox(x1, y1, x2, y2, attribute, fill);
         return;
     }
+    markWritten(y1, y2);
     const ScreenCell side{attribute, vertical};
     const ScreenCell interior{interiorAttribute, ' '};
     paintRow(cells.data() + index(0, y1), x1, x2, {attribute, topLeft}, {attribute, horizontal},
              {attribute, topRight});
+    // The inside rows of a filled box are all alike: the first is painted, the others copied.
+    const ScreenCell* firstInside = cells.data() + index(x1, y1 + 1);
+    const auto width = static_cast<std::size_t>(x2 - x1 + 1);
     for (int y = y1 + 1; y < y2; ++y) {
         ScreenCell* row = cells.data() + index(0, y);
-        if (fill) {
-            paintRow(row, x1, x2, side, interior, side);
-        } else {
+        if (!fill) {
             row[x1] = side;
             row[x2] = side;
+        } else if (y == y1 + 1) {
+            paintRow(row, x1, x2, side, interior, side);
+        } else {
+            std::memcpy(static_cast<void*>(row + x1), firstInside, width * sizeof *row);
         }
     }
     paintRow(cells.data() + index(0, y2), x1, x2, {attribute, bottomLeft}, {attribute, horizontal},
@@ -91,10 +150,27 @@ void Screen::drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
         return;
     }
     // Within the grid, as the table's piles are, the cells go in without a check of each.
+    markWritten(y1, y2);
     cells[index(x, y1)] = {attribute, topLeft};
     for (int y = y1 + 1; y < y2; ++y)
         cells[index(x, y)] = {attribute, vertical};
     cells[index(x, y2)] = {attribute, bottomLeft};
+}
+
+void Screen::drawBoxLeftPart(int x, int y1, int y2, int width, std::uint16_t attribute) {
+    const int x2 = x + width - 1;
+    const ScreenCell edge{attribute, horizontal};
+    drawPartRow(x, x2, y1, {attribute, topLeft}, edge);
+    for (int y = y1 + 1; y < y2; ++y)
+        drawPartRow(x, x2, y, {attribute, vertical}, {interiorAttribute, ' '});
+    drawPartRow(x, x2, y2, {attribute, bottomLeft}, edge);
+}
+
+void Screen::drawPartRow(int x1, int x2, int y, ScreenCell first, ScreenCell rest) {
+    if (y < 0 || y >= table::rows)
+        return;
+    putCell(first, x1, y);
+    fillRun(rest, x1 + 1, x2 + 1, y);
 }
 
 void Screen::drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
@@ -129,22 +205,29 @@ void Screen::drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edg
 }
 
 void Screen::putCell(ScreenCell cell, int x, int y) {
-    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows)
+    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows) {
         cells[index(x, y)] = cell;
+        markWritten(y, y);
+    }
 }
 
 // The cells of row y from `from` up to, not including, `to`; y is within the grid.
 void Screen::fillRun(ScreenCell cell, int from, int to, int y) {
     from = std::max(from, 0);
     to = std::min(to, table::columns);
-    if (from < to)
+    if (from < to) {
         fillCells(cells.data() + index(from, y), cells.data() + index(to, y), cell);
+        markWritten(y, y);
+    }
 }
 
 void Screen::flush() {
     // Each row fills the console's 80 columns, so its wrap carries the next row to column 0.
     setCursor(0, 0);
-    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_);
+    static_assert(std::is_same_v<decltype(rowsWritten), Console::Rows>);
+    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_,
+                        rowsWritten);
+    rowsWritten = 0;
 }
 
 std::string Screen::prompt(std::string question, int x, int y, std::uint16_t attribute) {

@@ -25,6 +25,10 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     void clear();
+    // Rows first to last, both within the grid, blank as clear leaves them.
+    void clearRows(int first, int last);
+    // The cells from (x1, y1) to (x2, y2) blank, those outside the grid dropped.
+    void clearBlock(int x1, int y1, int x2, int y2);
     void putChar(std::uint8_t character, int x, int y, std::uint16_t attribute);
     // Stops at the end of the text or at a zero byte, whichever comes first.
     void putText(std::string_view text, int x, int y, std::uint16_t attribute);
@@ -35,6 +39,9 @@ public:
     // The left edge alone of such a box from row y1 to row y2, as it shows where another box
     // covers all of it but that column.
     void drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
+    // Columns x to x + width - 1 of a filled box from (x, y1) to row y2 whose right edge lies
+    // beyond them, as they show where another box covers the rest.
+    void drawBoxLeftPart(int x, int y1, int y2, int width, std::uint16_t attribute);
 
     void flush();
     // The question is also said, with the blank after it and no line end.
@@ -65,10 +72,21 @@ private:
     void drawClippedBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bool fill);
     void drawClippedLeftEdge(int x, int y1, int y2, std::uint16_t attribute);
     void putCell(ScreenCell cell, int x, int y);
+    // Text longer than a row, a cell at a time.
+    void putTextClipped(std::string_view text, int x, int y, std::uint16_t attribute);
+    // Rows first to last, within the grid, are written to.
+    void markWritten(int first, int last) {
+        rowsWritten |= (std::uint32_t{2} << last) - (std::uint32_t{1} << first);
+    }
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);
+    // The cell at x1, then the others up to x2, of row y; what lies outside the grid is dropped.
+    void drawPartRow(int x1, int x2, int y, ScreenCell first, ScreenCell rest);
 
     std::array<ScreenCell, table::columns * table::rows> cells;
     Console* console;
+    // The rows written to since the last flush, bit y for row y: the others hold what it handed
+    // over, and the console need not look at them again.
+    std::uint32_t rowsWritten = ~std::uint32_t{0};
     std::uint16_t baseAttribute_ = 0;
 };

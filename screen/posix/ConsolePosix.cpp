@@ -183,22 +183,31 @@ void Console::write(std::uint8_t character) {
     ++s.cursorX;
 }
 
-// A row's worth at a time, straight into the picture's row.
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+// A row's worth at a time, straight into the picture's row; whole rows from a row's start, as the
+// screen hands them over, all at once.
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute,
+                         Rows changed) {
     State& s = *state;
     if (s.cursorX == unknown || s.cursorY == unknown || cells.empty())
         return;
     const GlyphTable& glyphs = s.asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
     s.attribute = static_cast<std::uint16_t>(baseAttribute | cells.back().attribute);
+    const auto rows = static_cast<int>(cells.size() / table::columns);
+    if (s.cursorX == 0 && cells.size() % table::columns == 0 &&
+        s.cursorY + rows <= TerminalPicture::rows) {
+        s.frames.putRows(s.cursorY, cells, glyphs, baseAttribute, changed);
+        s.cursorY += rows - 1;
+        s.cursorX = table::columns;
+        return;
+    }
     while (!cells.empty()) {
         if (s.cursorX >= table::columns)
             s.wrapLine();
         const std::size_t x = static_cast<std::size_t>(s.cursorX);
         const std::size_t count =
             std::min(cells.size(), static_cast<std::size_t>(table::columns) - x);
-        if (s.cursorY < TerminalPicture::rows) {
+        if (s.cursorY < TerminalPicture::rows)
             s.frames.putCells(s.cursorX, s.cursorY, cells.first(count), glyphs, baseAttribute);
-        }
         s.cursorX += static_cast<int>(count);
         cells = cells.subspan(count);
     }

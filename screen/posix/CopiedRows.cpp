@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-bool CopiedRows::hold(int y, std::span<const ScreenCell, columns> row, const GlyphTable& shownBy,
-                      std::uint16_t base) const {
-    return (known >> y & 1u) != 0 && glyphs == &shownBy && baseAttribute == base &&
-           std::memcmp(cells[static_cast<std::size_t>(y)].data(), row.data(), sizeof cells[0]) == 0;
-}
-
 // The rows kept with other glyphs or another base attribute are not held any more.
 void CopiedRows::keep(int y, std::span<const ScreenCell, columns> row, const GlyphTable& shownBy,
                       std::uint16_t base) {
@@ -17,6 +11,7 @@ void CopiedRows::keep(int y, std::span<const ScreenCell, columns> row, const Gly
     glyphs = &shownBy;
     baseAttribute = base;
     std::copy(row.begin(), row.end(), cells[static_cast<std::size_t>(y)].begin());
+    sources[static_cast<std::size_t>(y)] = row.data();
     known |= Rows{1} << y;
 }
 

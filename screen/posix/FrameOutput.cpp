@@ -53,20 +53,38 @@ void FrameOutput::put(int x, int y, char32_t glyph, std::uint16_t attribute) {
     copied.forget(y);
 }
 
-// Most of a game's frames change a few rows of the table: the rest are not copied again.
+// Most of a game's frames change a few rows of the table: the rest are not copied again, nor the
+// cells of a changed row that are as they were.
 void FrameOutput::putCells(int x, int y, std::span<const ScreenCell> cells,
                            const GlyphTable& glyphs, std::uint16_t baseAttribute) {
-    const bool wholeRow = x == 0 && cells.size() == CopiedRows::columns;
-    if (!wholeRow) {
+    TerminalPicture::Cell* to = wanted.row(y).subspan(static_cast<std::size_t>(x)).data();
+    const auto copy = [&](std::size_t from, std::size_t count) {
+        copyCells(cells.data() + from, count, to + from, glyphs, baseAttribute);
+    };
+    if (x != 0 || cells.size() != CopiedRows::columns) {
         copied.forget(y);
-    } else {
-        const auto row = cells.first<CopiedRows::columns>();
-        if (copied.hold(y, row, glyphs, baseAttribute))
-            return;
-        copied.keep(y, row, glyphs, baseAttribute);
+        copy(0, cells.size());
+        return;
     }
-    copyCells(cells.data(), cells.size(), wanted.row(y).subspan(static_cast<std::size_t>(x)).data(),
-              glyphs, baseAttribute);
+    const auto row = cells.first<CopiedRows::columns>();
+    if (!copied.shows(y, glyphs, baseAttribute)) {
+        copied.keep(y, row, glyphs, baseAttribute);
+        copy(0, row.size());
+    } else {
+        copied.update(y, row, copy);
+    }
+}
+
+void FrameOutput::putRows(int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
+                          std::uint16_t baseAttribute, std::uint32_t changed) {
+    constexpr std::size_t columns = CopiedRows::columns;
+    for (std::size_t at = 0; at + columns <= cells.size(); at += columns, ++y) {
+        const auto row = cells.subspan(at, columns);
+        const bool unchanged = (changed >> y & 1u) == 0 && copied.shows(y, glyphs, baseAttribute) &&
+                               copied.keptFrom(y, row.data());
+        if (!unchanged)
+            putCells(0, y, row, glyphs, baseAttribute);
+    }
 }
 
 void FrameOutput::keepPicture(int cursorX, int cursorY, std::uint16_t attribute) {
@@ -156,6 +174,7 @@ bool FrameOutput::send(const std::string& picture) {
 void FrameOutput::givenBack() {
     wanted.placeCursor(TerminalPicture::nowhere, TerminalPicture::nowhere);
     wanted.setEchoAttribute(attributes::terminalDefault);
-    shown = wanted;
+    // Only the rows that differ are copied, not the whole picture.
+    shown.catchUpWith(wanted);
     repaintOwed = false;
 }

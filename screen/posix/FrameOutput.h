@@ -28,6 +28,11 @@ public:
     // attribute show them; the cells reach no further than the row.
     void putCells(int x, int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
                   std::uint16_t baseAttribute);
+    // Whole rows of the screen's cells into the picture's rows from row y on, as putCells puts
+    // each; the rows not in `changed` (bit y for row y) hold the cells last put from the same
+    // memory.
+    void putRows(int y, std::span<const ScreenCell> cells, const GlyphTable& glyphs,
+                 std::uint16_t baseAttribute, std::uint32_t changed);
     // Typed text is echoed where the cursor is left, in the colours in force.
     void keepPicture(int cursorX, int cursorY, std::uint16_t attribute);
 

@@ -183,7 +183,9 @@ void Console::write(std::uint8_t character) {
     state->toOutput([glyph, attribute](auto& output) { output.put(glyph, attribute); });
 }
 
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
+// Every cell goes to the grid, so that each send puts back whatever the console's own echo wrote
+// over the rows handed over.
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute, Rows) {
     if (cells.empty())
         return;
     const GlyphTable& glyphs = state->asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();

@@ -5,7 +5,9 @@
 #include "tests/support/ScriptedConsole.h"
 #include "tests/unit/CellPicture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -67,6 +69,9 @@ TEST_F(ScreenTest, PutTextClipsAtTheGridEdgesAndStopsAtAZeroByte) {
         {"ABCDEFGHIJ", 0, "ABCDEFGHIJ", 10},
         {"", 4, "", 0},
         {std::string("AB\0CD", 5), 0, "AB", 2},
+        {std::string(100, 'L'), -10, std::string(80, 'L'), 80},
+        {"ABC", std::numeric_limits<int>::max(), "", 0},
+        {"ABC", std::numeric_limits<int>::min(), "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at " << c.x);
@@ -157,6 +162,23 @@ TEST_F(ScreenTest, ClearBlanksEveryCellAndKeepsTheBaseAttribute) {
     EXPECT_EQ(screen->baseAttribute(), attributes::blackOnBrightWhite);
 }
 
+TEST_F(ScreenTest, ClearBlockBlanksItsCellsWithinTheGridAndNoOthers) {
+    const struct {
+        int x1, y1, x2, y2, blanked;
+    } cases[] = {{70, 3, 90, 5, 30}, {-5, -5, 1, 0, 2}, {4, 6, 4, 6, 1}, {80, 0, 90, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+        screen->drawBox(0, 0, 79, 24, 12, true);
+        const auto before = allCells(*screen);
+        screen->clearBlock(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(changedCells(before, allCells(*screen)), c.blanked);
+        for (int y = std::max(c.y1, 0); y <= std::min(c.y2, 24); ++y)
+            for (int x = std::max(c.x1, 0); x <= std::min(c.x2, 79); ++x)
+                ASSERT_EQ(screen->cellAt(x, y), (ScreenCell{0, ' '})) << x << ", " << y;
+    }
+}
+
 TEST_F(ScreenTest, FlushShowsRowsZeroToTwentyThreeInTheBaseAttribute) {
     screen->setBaseAttribute(attributes::blackOnBrightWhite);
     screen->putText("Player's Hand:", 0, 0, 0);
@@ -181,6 +203,54 @@ TEST_F(ScreenTest, FlushShowsRowsZeroToTwentyThreeInTheBaseAttribute) {
         EXPECT_EQ(shown.cells[24][x].character, ' ');
         EXPECT_EQ(shown.cells[24][x].attribute, attributes::terminalDefault);
     }
+}
+
+// Rows from..to, bit y for row y.
+constexpr std::uint32_t rowsFrom(int first, int last) {
+    return (std::uint32_t{2} << last) - (std::uint32_t{1} << first);
+}
+
+TEST_F(ScreenTest, FlushTellsTheConsoleTheRowsWrittenToSinceTheLastFlushAndNoOthers) {
+    const struct {
+        const char* painted;
+        std::function<void(Screen&)> paint;
+        std::uint32_t rows;
+    } cases[] = {
+        {"nothing", [](Screen&) {}, 0},
+        {"a character", [](Screen& s) { s.putChar('A', 3, 5, 0); }, rowsFrom(5, 5)},
+        {"a character outside", [](Screen& s) { s.putChar('A', 80, 5, 0); }, 0},
+        {"text running off the row", [](Screen& s) { s.putText("ABCD", 78, 2, 0); },
+         rowsFrom(2, 2)},
+        {"two texts",
+         [](Screen& s) {
+             s.putText("AB", 0, 1, 0);
+             s.putNumber(12, 0, 20, 0);
+         },
+         rowsFrom(1, 1) | rowsFrom(20, 20)},
+        {"a box", [](Screen& s) { s.drawBox(2, 3, 9, 9, 0, true); }, rowsFrom(3, 9)},
+        {"a box beyond the grid", [](Screen& s) { s.drawBox(70, -2, 90, 4, 0, true); },
+         rowsFrom(0, 4)},
+        {"an empty box beyond the grid", [](Screen& s) { s.drawBox(75, 20, 85, 30, 0, false); },
+         rowsFrom(20, 23)},
+        {"a left edge", [](Screen& s) { s.drawBoxLeftEdge(4, 16, 22, 0); }, rowsFrom(16, 22)},
+        {"a left edge beyond the grid", [](Screen& s) { s.drawBoxLeftEdge(4, -3, 1, 0); },
+         rowsFrom(0, 1)},
+        {"a box's left part beyond the grid",
+         [](Screen& s) { s.drawBoxLeftPart(78, 20, 26, 3, 0); }, rowsFrom(20, 23)},
+        {"rows cleared", [](Screen& s) { s.clearRows(8, 15); }, rowsFrom(8, 15)},
+        {"a block cleared", [](Screen& s) { s.clearBlock(70, 3, 90, 5); }, rowsFrom(3, 5)},
+        {"a block beyond the grid", [](Screen& s) { s.clearBlock(80, 3, 90, 5); }, 0},
+        {"the grid cleared", [](Screen& s) { s.clear(); }, rowsFrom(0, 23)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.painted);
+        screen->flush();
+        c.paint(*screen);
+        screen->flush();
+        EXPECT_EQ(scripted::record().rowsChanged & rowsFrom(0, 23), c.rows);
+    }
+    screen->flush();
+    EXPECT_EQ(scripted::record().rowsChanged & rowsFrom(0, 23), 0u) << "until painted again";
 }
 
 TEST_F(ScreenTest, PromptAsksAtThePositionAndReadsOneWordAtATime) {
