@@ -24,8 +24,7 @@ std::string EchoRegion::confinement(int x, int y, bool fits, int bottom, int col
     startColumn = x < width ? x : width - 1;
     startRow = y;
     lastRow = bottom;
-    shownCells = 0;
-    lost = false;
+    dropLine();
     return "\x1b[" + std::to_string(echoTop + 1) + ";" + std::to_string(bottom + 1) + "r" +
            moveTo(0) + added(line->cells());
 }
@@ -37,13 +36,28 @@ bool EchoRegion::confined() const {
 std::string EchoRegion::show(bool showable) {
     if (!showable)
         return {};
-    const std::size_t cells = line->cells();
-    if (cells >= shownCells)
-        return added(cells);
-    return erased(cells);
+    const std::size_t same = cellsAsShown();
+    std::string bytes = same < shownCells ? erased(same) : std::string();
+    if (lost)
+        return bytes;
+    return bytes + added(line->cells());
+}
+
+// The characters at the line's start that the shown line has as well.
+std::size_t EchoRegion::cellsAsShown() const {
+    const std::string& text = line->text();
+    std::size_t cells = 0;
+    while (cells < line->cells() && cells < shownCells) {
+        const std::size_t end = line->byteOfCell(cells + 1);
+        if (end > shownText.size() || text.compare(0, end, shownText, 0, end) != 0)
+            break;
+        ++cells;
+    }
+    return cells;
 }
 
 void EchoRegion::dropLine() {
+    shownText.clear();
     shownCells = 0;
     lost = false;
 }
@@ -59,6 +73,7 @@ std::string EchoRegion::added(std::size_t cells) {
     if (deepest > lastRow)
         startRow -= deepest - lastRow;
     shownCells = cells;
+    shownText = line->text();
     return bytes;
 }
 
@@ -70,6 +85,7 @@ std::string EchoRegion::erased(std::size_t cells) {
     }
     std::string bytes = moveTo(cells) + std::string(shownCells - cells, ' ') + moveTo(cells);
     shownCells = cells;
+    shownText.resize(line->byteOfCell(cells));
     return bytes;
 }
 

@@ -32,8 +32,9 @@ public:
     // The first row the echo may have gone over.
     int top() const { return echoTop; }
 
-    // What takes the shown line to the one typed now: the characters added to its end, or blanks
-    // over those erased. Where the echo cannot be shown, the next picture shows the line.
+    // What takes the shown line to the one typed now: blanks over the characters that differ, and
+    // the line's own from there on. Where the echo cannot be shown, the next picture shows the
+    // line.
     std::string show(bool showable);
     // The characters to erase have scrolled off above the region: the rows are to be sent again.
     bool lostAbove() const { return lost; }
@@ -41,6 +42,7 @@ public:
     void dropLine();
 
 private:
+    std::size_t cellsAsShown() const;
     std::string added(std::size_t cells);
     std::string erased(std::size_t cells);
     // The cursor's move to the cell, counted from the question's cursor.
@@ -52,6 +54,7 @@ private:
     int startColumn = 0, startRow = 0;
     int width = 80, lastRow = 24;
     const LineEditor* line;
+    std::string shownText;
     std::size_t shownCells = 0;
     bool lost = false;
 };

@@ -117,12 +117,17 @@ public:
     // Gives the terminal a new size, as dragging a terminal window's edge does: the emulator
     // takes the size and the program in front is told of it.
     void resize(int columns, int rows);
+    // The same on a terminal that is behind: what it has not read yet is drawn at the new size.
+    void resizeUnread(int columns, int rows);
     // Bytes for the emulator alone, as if the program had written them (what a shell would
     // print after the program, say).
     void feedEmulator(std::string_view bytes);
 
     // Takes in the output that arrives within the time; true when any did.
     bool pump(Milliseconds wait = Milliseconds{0});
+    // Takes in no more than the given bytes of the output waiting, as a slow terminal reads; how
+    // many it took.
+    std::size_t pumpAtMost(std::size_t limit);
     // Takes in output until the condition holds, checking it whenever no more output is
     // immediately at hand. False at the timeout, or at once once the program's output has ended
     // without the condition holding.
@@ -163,6 +168,7 @@ private:
     pid_t inFront() const;
     bool inputLeftFor(pid_t pid) const;
     void reap();
+    void takeIn(const char* bytes, std::size_t size);
     void writeAllTo(int fd, std::string_view bytes);
 
     int columns_;
