@@ -119,7 +119,8 @@ struct Console::State {
     void wrapLine();
     void showWhole() { frames.showWhole(attribute, asciiGlyphs); }
     void attend();
-    int due() { return frames.holdsFrame() ? status.dueWithinMs() : -1; }
+    // A picture held, or a repaint owed, goes at the latest when the patience runs out.
+    int due() { return frames.holdsFrame() || frames.owesRepaint() ? status.dueWithinMs() : -1; }
     void forgetKeysUnread();
     void beginQuestion(bool typed);
     bool readTypedPiece(std::string& bytes, bool typed);

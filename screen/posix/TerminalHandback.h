@@ -51,7 +51,8 @@ public:
     void awaitAnswer(bool owed) { answerAwaited = owed ? 1 : 0; }
 
     // Gives the terminal back; safe in a handler. Waiting for a terminal that takes output slowly
-    // is for the program's own end only: a handler never waits.
+    // is for the program's own end only: a handler never waits for output. An owed answer is
+    // waited for a little while, by a handler too, so that it does not land in the shell.
     enum class Output { Wait, NeverWait };
     void giveBack(Output output);
 
