@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
@@ -143,6 +145,56 @@ TEST_P(SlowTerminal, GetsOnlyTheNewestPictureAfterResizes) {
 INSTANTIATE_TEST_SUITE_P(Stops, SlowTerminal,
                          ::testing::Values(SlowCase{"AtAKeyWait", Stop::KeyWait},
                                            SlowCase{"AtTheQuestion", Stop::Question}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A sleep in a poll with a time limit: the wait for an owed answer, which ends by itself.
+bool waitsWithALimit(pid_t pid) {
+    const std::optional<ProcessStat> stat = readProcessStat(pid);
+    const std::optional<WaitedCall> call = waitedCall(pid);
+    if (!stat || stat->state != 'S' || !call)
+        return false;
+    return (call->number == SYS_poll && static_cast<int>(call->arguments[2]) >= 0) ||
+           (call->number == SYS_ppoll && call->arguments[2] != 0);
+}
+
+struct EndingCase {
+    const char* name;
+    Stop at;
+    const char* keys; // that end the game
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OwedAnswer : public ::testing::TestWithParam<EndingCase> {};
+
+// The terminal is slow to answer the status request that followed a repaint when the game ends:
+// the game waits for the answer before it gives the terminal back, so that the answer comes to
+// it, and none is left for the shell to read (and echo) after it.
+TEST_P(OwedAnswer, ComesToTheGameNotToTheShell) {
+    const EndingCase& c = GetParam();
+    PtyTerminal terminal(game());
+    ASSERT_EQ(bringTo(terminal, c.at), c.at) << terminal.screenText();
+    terminal.holdStatusAnswers(true);
+    const int held = terminal.heldStatusAnswers();
+    terminal.resize(100, 30);
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.heldStatusAnswers() > held; }, promptly));
+
+    terminal.send(c.keys);
+    ASSERT_TRUE(terminal.waitUntil([&] { return waitsWithALimit(terminal.pid()); }, promptly))
+        << "the game did not wait for the answer";
+    terminal.send("\x1b[0n");
+    const std::optional<int> status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(terminal.typedPending(), 0u) << "the answer was left for the shell";
+    expectModesAsBefore(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, OwedAnswer,
+                         ::testing::Values(EndingCase{"InterruptedAtAKeyWait", Stop::KeyWait,
+                                                      "\x03"},
+                                           EndingCase{"QuitAtTheQuestion", Stop::Question, "x\r"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -212,6 +212,10 @@ void PtyTerminal::forwardReply(const char* bytes, std::size_t size, void* user) 
         ++self->heldReports;
         return;
     }
+    if (self->holdStatus && reply.starts_with("\x1b[") && reply.ends_with("n")) {
+        ++self->heldStatus;
+        return;
+    }
     while (size > 0) {
         const ssize_t n = ::write(self->master, bytes, size);
         if (n > 0) {

@@ -154,6 +154,10 @@ public:
 
     // How many cursor position reports were held back so far.
     int heldCursorReports() const { return heldReports; }
+    // From now on (or no longer), the emulator's answers to status requests are held back, so
+    // that the test gives them when it wants; how many were.
+    void holdStatusAnswers(bool hold) { holdStatus = hold; }
+    int heldStatusAnswers() const { return heldStatus; }
 
     bool hasExited() const { return status.has_value(); }
     // Every holder of the terminal's other side has closed it: nothing more will be shown.
@@ -180,6 +184,8 @@ private:
     bool ended = false;
     bool holdReports = false;
     int heldReports = 0;
+    bool holdStatus = false;
+    int heldStatus = 0;
     std::size_t received = 0;
     int scrolled = 0;
     std::string unfinished; // the start of a UTF-8 character whose other bytes are still to come
