@@ -197,4 +197,31 @@ INSTANTIATE_TEST_SUITE_P(Ends, OwedAnswer,
                                            EndingCase{"QuitAtTheQuestion", Stop::Question, "x\r"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// While the terminal has not answered for the last picture, a key still ends the wait at once;
+// the picture that follows it is held, and sent once the answer comes.
+TEST(HeldPicture, KeyEndsTheWaitAndTheNewestPictureFollowsTheAnswer) {
+    PtyTerminal terminal(game());
+    ASSERT_EQ(bringTo(terminal, Stop::KeyWait), Stop::KeyWait) << terminal.screenText();
+    const std::string message = terminal.rowText(messageRow);
+    terminal.holdStatusAnswers(true);
+    const int held = terminal.heldStatusAnswers();
+    terminal.resize(100, 30);
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.heldStatusAnswers() > held; }, promptly));
+    const std::size_t mark = terminal.bytesReceived();
+
+    const long taken = terminal.bytesTaken();
+    terminal.send("k");
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] { return terminal.bytesTaken() > taken && waitsWithALimit(terminal.pid()); }, promptly))
+        << "the key did not end the wait";
+    terminal.pump();
+    EXPECT_EQ(terminal.bytesReceived(), mark) << "the next picture was not held";
+
+    terminal.holdStatusAnswers(false);
+    terminal.send("\x1b[0n");
+    ASSERT_NE(waitForRest(terminal, mark, promptly), Stop::Timeout) << terminal.screenText();
+    EXPECT_NE(terminal.rowText(messageRow), message) << terminal.screenText();
+    expectTableLabels(terminal);
+}
+
 } // namespace
