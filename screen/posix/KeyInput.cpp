@@ -1,5 +1,6 @@
 #include "KeyInput.h"
 
+#include "BlockedSignals.h"
 #include "ConsoleShared.h"
 #include "GlyphWidthProbe.h"
 #include "InputWait.h"
@@ -309,10 +310,17 @@ int KeyInput::readOneKey(int fd) {
         if (!waits->readFirstByte(fd, first))
             return unknown;
         std::string sequence;
-        const int key = keyStartingWith(fd, first, sequences, sequence);
+        const int key = restOfKey(fd, first, sequence, nullptr);
         if (!isAnswer(sequence))
             return key;
     }
+}
+
+// A handler that waits for an owed answer reads the keyboard too: it is held back until the key
+// is read whole, so that it never takes the rest of a key, or of the answer, from under it.
+int KeyInput::restOfKey(int fd, unsigned char first, std::string& sequence, int* next) {
+    const BlockedSignals held;
+    return keyStartingWith(fd, first, sequences, sequence, next);
 }
 
 bool KeyInput::readPress(std::string& press) {
@@ -323,7 +331,7 @@ bool KeyInput::readPress(std::string& press) {
             return false;
         unread = -1;
         std::string sequence;
-        keyStartingWith(fd, first, sequences, sequence, &unread);
+        restOfKey(fd, first, sequence, &unread);
         if (isAnswer(sequence))
             continue;
         if (sequence.empty())

@@ -57,6 +57,7 @@ private:
     void noteKeyReadMode();
     void setKeyMode();
     int readOneKey(int fd);
+    int restOfKey(int fd, unsigned char first, std::string& sequence, int* next);
     bool isAnswer(const std::string& sequence);
 
     InputWait* waits;
