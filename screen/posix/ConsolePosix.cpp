@@ -14,8 +14,13 @@
 // to give back.
 //
 // The console is made of parts, each with a concern of its own: the frames sent (FrameOutput),
-// the terminal's size (TerminalSize), single keys (KeyInput), the typed line (TypedLine) and the
-// waits (InputWait); what the signal handlers give back is kept by TerminalHandback.
+// the terminal's size (TerminalSize), single keys (KeyInput), the typed line (TypedLine), the
+// waits (InputWait) and whether the terminal has drawn the last picture (StatusPacing); what the
+// signal handlers give back is kept by TerminalHandback.
+//
+// The line typed at the question is edited and echoed here, not by the terminal: the keyboard is
+// read unechoed, a key at a time, at the question as at the key waits, so that the terminal's
+// answers to the status requests never show and never join the line.
 
 #include "CharacterSet.h"
 #include "CodePage437.h"
@@ -27,6 +32,7 @@
 #include "OutputWrite.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
+#include "StatusPacing.h"
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
@@ -88,7 +94,9 @@ bool readLines(std::string& bytes) {
 } // namespace
 
 struct Console::State {
-    State() : frames(size, typed.echo()), waits([this] { attend(); }), keys(waits) {}
+    State()
+        : frames(size, typed.echo(), status), waits([this] { attend(); }, [this] { return due(); }),
+          keys(waits, status) {}
 
     int inputFd = STDIN_FILENO;
     int outputFd = STDOUT_FILENO;
@@ -99,6 +107,7 @@ struct Console::State {
     bool asciiGlyphs = false;
     TerminalSize size;
     TypedLine typed;
+    StatusPacing status;
     FrameOutput frames;
     InputWait waits;
     KeyInput keys;
@@ -110,8 +119,13 @@ struct Console::State {
     void wrapLine();
     void showWhole() { frames.showWhole(attribute, asciiGlyphs); }
     void attend();
+    // A picture held, or a repaint owed, goes at the latest when the patience runs out.
+    int due() { return frames.holdsFrame() || frames.owesRepaint() ? status.dueWithinMs() : -1; }
     void forgetKeysUnread();
+    void beginQuestion(bool typed);
     bool readTypedPiece(std::string& bytes, bool typed);
+    bool editLine(std::string& bytes);
+    void showEcho();
     void noteEcho(bool typed);
     void probeGlyphWidth();
 };
@@ -141,6 +155,7 @@ void Console::State::takeTerminal(int input, int output) {
     const TerminfoEntry entry = TerminfoEntry::ofThisTerminal();
     frames.take(output, entry.description());
     keys.take(input, output, entry.keySequences());
+    status.useKeyboard(::isatty(input) != 0);
     size.read(outputFd);
 }
 
@@ -231,21 +246,31 @@ void Console::sendPending() {
 
 // Does what the signal handlers left to do: after a continue or a resize, the whole picture is
 // shown again, and the key-read mode taken again, once the game is in front of the terminal.
+// A picture held while the terminal draws the last one goes once it has, as it stands then.
 void Console::State::attend() {
     const posixSignals::Events events = posixSignals::takeEvents();
     if (events.resized)
         size.read(outputFd);
+    if (events.continued)
+        status.forget();
     if (events.resized || events.continued)
         frames.oweRepaint();
-    if (!frames.owesRepaint())
+    if (!frames.owesRepaint() && !frames.holdsFrame())
         return;
     if (!inForeground(outputFd)) {
         stopUntilInFront();
         return;
     }
-    typed.dropHiddenLine(inputFd);
-    showWhole();
     keys.retakeKeyMode();
+    if (status.holdsFrames())
+        return;
+    if (!frames.owesRepaint()) {
+        frames.sendHeld();
+        return;
+    }
+    if (typed.dropHiddenLine())
+        keys.dropTypedAhead();
+    showWhole();
 }
 
 // Keys typed on the terminal while the words come from elsewhere are read by nothing, and their
@@ -260,22 +285,63 @@ void Console::State::forgetKeysUnread() {
     frames.forgetShown();
 }
 
-// A finished line with no word on it has left the cursor below the question, where the echo of
-// the next one would scroll the table away: the table and the question come back first. A part
-// of a line (sent by the end-of-file key) stays as it was typed. The answer to the width probe,
-// come during the first question, is no part of the line.
+// Keys typed at the key waits count for nothing here; the question's own picture is sent once
+// the keyboard is in the mode that the line is edited in.
+void Console::State::beginQuestion(bool typedHere) {
+    keys.dropLateAnswer();
+    const bool edited = typedHere && keys.takeKeyMode();
+    if (typed.beginAnswer(typedHere, cursorX, cursorY))
+        keys.dropTypedAhead();
+    if (edited)
+        typed.editor().useModes(TerminalHandback::ofThisProcess().keyboardMode());
+}
+
+// The answer to the width probe, come during the first question, is no part of the line.
 bool Console::State::readTypedPiece(std::string& bytes, bool typedHere) {
-    if (typedHere && typed.lineEnded() && inForeground(outputFd))
-        showWhole();
     const std::size_t before = bytes.size();
-    const bool more = waits.readSome(inputFd, bytes);
-    if (keys.awaitsAnswer()) {
+    const bool more = typedHere ? editLine(bytes) : waits.readSome(inputFd, bytes);
+    if (!typedHere && keys.awaitsAnswer()) {
         std::string fresh = bytes.substr(before);
         if (keys.dropAnswerFrom(fresh))
             bytes.replace(before, std::string::npos, fresh);
     }
-    typed.tally(bytes, before, more);
+    typed.tally(bytes, before);
     return more;
+}
+
+// A key at a time up to the Enter, shown once the keys typed so far are taken, so that keys typed
+// together are echoed together. What was shown of a line with no word on it goes when the next
+// is begun. Keys that come before the question is shown (while its picture is held) are typed
+// ahead of it, and dropped as those typed at the key waits are; under the notice they are taken,
+// unseen, as the game goes on there.
+bool Console::State::editLine(std::string& bytes) {
+    LineEditor& editor = typed.editor();
+    showEcho();
+    for (std::string press; keys.readPress(press);) {
+        if (frames.pictureToCome())
+            continue;
+        const LineEditor::Outcome outcome = editor.take(press);
+        if (outcome == LineEditor::Outcome::endOfInput)
+            return false;
+        if (outcome == LineEditor::Outcome::ended || !keys.moreTyped())
+            showEcho();
+        if (outcome == LineEditor::Outcome::ended) {
+            bytes += editor.text() + "\n";
+            editor.clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Characters to erase that scrolled off above the region are shown again with the rows sent anew.
+void Console::State::showEcho() {
+    EchoRegion& echo = typed.echo();
+    frames.sendEcho(echo.show(frames.echoShowable()));
+    if (!echo.lostAbove())
+        return;
+    frames.forgetShownRows(echo.top(), size.lastRow());
+    frames.sendPending(attribute, cursorX, asciiGlyphs);
 }
 
 void Console::State::noteEcho(bool typedHere) {
@@ -291,17 +357,18 @@ std::string Console::readWord() {
         s.lines->send();
         return s.typed.words().next(readLines);
     }
-    s.keys.dropLateAnswer();
     const bool typed = ::isatty(s.inputFd);
-    s.typed.beginAnswer(s.inputFd, typed, s.cursorX, s.cursorY);
+    s.beginQuestion(typed);
     sendPending();
     s.frames.confineEcho();
-    // The terminal echoes the typed line, so where the cursor stands afterwards is its business.
+    // The echo of the typed line moves the cursor, so where it stands afterwards is not known.
     s.cursorX = s.cursorY = unknown;
     std::string word =
         s.typed.words().next([&](std::string& bytes) { return s.readTypedPiece(bytes, typed); });
     s.typed.endAnswer();
     s.keys.stopAwaitingAnswer();
+    if (typed)
+        s.keys.leaveKeyMode();
     s.noteEcho(typed);
     return word;
 }
@@ -318,9 +385,11 @@ int Console::readKey() {
     if (s.lines)
         return unknown;
     s.keys.dropLateAnswer();
+    // The mode first, so that the picture can be followed by a status request.
+    const bool keyboard = s.keys.takeKeyMode();
     sendPending();
     s.cursorX = s.cursorY = unknown;
-    if (s.keys.keyboard() < 0)
+    if (!keyboard)
         return unknown;
     s.typed.keyWaited();
     return s.keys.read(s.size);
@@ -336,6 +405,10 @@ void Console::restore() {
         s.lines->send();
         return;
     }
+    // The terminal's answer goes to the program, not to whatever reads the terminal next; the
+    // last picture is sent without a request.
+    s.keys.awaitStatusAnswer();
+    s.status.stopAsking();
     // The colours and the line are put back below: of what is pending only the picture goes out.
     const TerminalPicture& shown = s.frames.shownPicture();
     s.attribute = shown.echo();

@@ -6,6 +6,7 @@
 #include "JobControl.h"
 #include "OutputWrite.h"
 #include "PosixSignals.h"
+#include "StatusPacing.h"
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
@@ -36,8 +37,9 @@ void copyCells(const ScreenCell* from, std::size_t count, TerminalPicture::Cell*
 }
 
 } // namespace
-FrameOutput::FrameOutput(const TerminalSize& size, EchoRegion& echoRegion)
-    : terminalSize(&size), echo(&echoRegion) {}
+
+FrameOutput::FrameOutput(const TerminalSize& size, EchoRegion& echoRegion, StatusPacing& pacing)
+    : terminalSize(&size), echo(&echoRegion), status(&pacing) {}
 
 void FrameOutput::take(int fd, const TerminalDescription& description) {
     outputFd = fd;
@@ -99,6 +101,9 @@ void FrameOutput::sendPending(std::uint16_t attribute, int cursorX, bool ascii) 
         repaintOwed = true;
         return;
     }
+    held = Held{status->holdsFrames(), attribute, cursorX, ascii};
+    if (held.waiting)
+        return;
     if (repaintOwed) {
         showWhole(attribute, ascii);
         return;
@@ -129,6 +134,7 @@ void FrameOutput::sendChanges(std::uint16_t attribute, int cursorX) {
 }
 
 void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
+    held.waiting = false;
     const bool fits = terminalSize->fits();
     std::string frame = windowTitle.forWholePicture();
     if (fits)
@@ -147,8 +153,26 @@ void FrameOutput::showWhole(std::uint16_t attribute, bool ascii) {
 }
 
 void FrameOutput::confineEcho() {
-    if (echo->asked() && !echo->confined() && !repaintOwed && inForeground(outputFd))
+    if (echo->asked() && !echo->confined() && !repaintOwed && !held.waiting &&
+        inForeground(outputFd))
         send(std::string());
+}
+
+bool FrameOutput::echoShowable() const {
+    return echo->confined() && !held.waiting && !repaintOwed && terminalSize->fits();
+}
+
+void FrameOutput::sendEcho(const std::string& bytes) {
+    if (bytes.empty())
+        return;
+    const auto notContinued = [](int since) { return posixSignals::continues() == since; };
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    handback.beginFrame();
+    const std::size_t sent =
+        writeAllWhile(outputFd, bytes, notContinued, posixSignals::continues(), cannotWrite);
+    handback.endFrame();
+    if (sent < bytes.size())
+        repaintOwed = true;
 }
 
 // A continue in the midst of a picture drops the rest: the terminal was someone else's
@@ -161,13 +185,19 @@ bool FrameOutput::send(const std::string& picture) {
     bytes += echo->freeing();
     bytes += picture;
     bytes += echo->confinement(wanted.cursorColumn(), wanted.cursorRow(), terminalSize->fits(),
-                               terminalSize->lastRow());
+                               terminalSize->lastRow(), terminalSize->columnCount());
+    // Only while keys are read unechoed can the answer come without showing.
+    const bool asking = status->asks() && !picture.empty() && handback.inKeyMode();
+    if (asking)
+        bytes += StatusPacing::request;
     const auto notContinued = [](int since) { return posixSignals::continues() == since; };
     const int continues = posixSignals::continues();
     handback.beginFrame();
     const std::size_t sent = writeAllWhile(outputFd, bytes, notContinued, continues, cannotWrite);
     handback.endFrame();
     frameCut = sent < bytes.size();
+    if (asking && !frameCut)
+        status->asked();
     return !frameCut;
 }
 

@@ -11,14 +11,17 @@
 #include <string>
 
 class EchoRegion;
+class StatusPacing;
 class TerminalSize;
 
 // What the program has written, and what the terminal is known to show: only the difference is
 // sent, one write per picture, the window's title ahead of the first. A picture cut off by a
-// continue, one sent behind the shell or on a terminal that changed, is owed whole.
+// continue, one sent behind the shell or on a terminal that changed, is owed whole. While the
+// terminal has not drawn the last picture (StatusPacing), the next one is held, and only the
+// newest goes once it has.
 class FrameOutput {
 public:
-    FrameOutput(const TerminalSize& size, EchoRegion& echo);
+    FrameOutput(const TerminalSize& size, EchoRegion& echo, StatusPacing& status);
 
     void take(int outputFd, const TerminalDescription& description);
     WindowTitle& title() { return windowTitle; }
@@ -39,6 +42,16 @@ public:
     // What changed since the last picture, the whole picture where that is owed; nothing behind
     // the shell, and only the notice where the table does not fit.
     void sendPending(std::uint16_t attribute, int cursorX, bool ascii);
+    // A picture waits for the terminal to draw the last one; sent as it stands when it has.
+    bool holdsFrame() const { return held.waiting; }
+    void sendHeld() { sendPending(held.attribute, held.cursorX, held.ascii); }
+    // Whether what is typed at the question can be echoed now: the question is shown, with no
+    // newer picture to come over it.
+    bool echoShowable() const;
+    // A picture is held or owed: the terminal does not show what the game shows.
+    bool pictureToCome() const { return held.waiting || repaintOwed; }
+    // The echo of what was typed, written where the question left the cursor.
+    void sendEcho(const std::string& bytes);
     // The whole picture, or the notice in its place, on the terminal cleared of whatever it shows.
     void showWhole(std::uint16_t attribute, bool ascii);
     // Where the question's frame sent nothing, the echo's region is set on its own.
@@ -58,8 +71,16 @@ private:
     // their midst dropped the rest.
     bool send(const std::string& picture);
 
+    struct Held {
+        bool waiting = false;
+        std::uint16_t attribute = 0;
+        int cursorX = 0;
+        bool ascii = false;
+    };
+
     const TerminalSize* terminalSize;
     EchoRegion* echo;
+    StatusPacing* status;
     int outputFd = -1;
     TerminalPicture wanted, shown;
     CopiedRows copied;
@@ -69,5 +90,6 @@ private:
     // What the terminal shows is not the picture (or the notice in its place), or not all of it.
     bool repaintOwed = false;
     bool frameCut = false;
+    Held held;
     WindowTitle windowTitle;
 };

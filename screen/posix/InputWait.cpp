@@ -7,13 +7,14 @@
 #include <unistd.h>
 #include <utility>
 
-InputWait::InputWait(std::function<void()> attendTo) : attend(std::move(attendTo)) {}
+InputWait::InputWait(std::function<void()> attendTo, std::function<int()> due)
+    : attend(std::move(attendTo)), dueWithin(std::move(due)) {}
 
 void InputWait::until(int fd) {
     for (;;) {
         attend();
         pollfd watched[2] = {{fd, POLLIN, 0}, {posixSignals::eventDescriptor(), POLLIN, 0}};
-        const int n = ::poll(watched, 2, -1);
+        const int n = ::poll(watched, 2, dueWithin());
         if (n < 0 && errno != EINTR && errno != EAGAIN)
             return;
         if (n > 0 && watched[0].revents != 0) {

@@ -4,10 +4,11 @@
 #include <string>
 
 // The waits for the person: each watches, beside its descriptor, for what the signal handlers
-// leave to do, and has it done (attend) before it goes on.
+// leave to do, and has it done (attend) before it goes on; attend is also due after the
+// milliseconds dueWithin tells (-1 for no time), for a picture held until then.
 class InputWait {
 public:
-    explicit InputWait(std::function<void()> attend);
+    InputWait(std::function<void()> attend, std::function<int()> dueWithin);
 
     // Until the descriptor has something to read (or an end or error to report).
     void until(int fd);
@@ -22,4 +23,5 @@ public:
 
 private:
     std::function<void()> attend;
+    std::function<int()> dueWithin;
 };

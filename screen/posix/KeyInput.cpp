@@ -1,9 +1,11 @@
 #include "KeyInput.h"
 
+#include "BlockedSignals.h"
 #include "ConsoleShared.h"
 #include "GlyphWidthProbe.h"
 #include "InputWait.h"
 #include "JobControl.h"
+#include "StatusPacing.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
 
@@ -89,16 +91,26 @@ void finishSequence(int fd, std::string& sequence) {
 
 // A key of the terminal's description is read to its last byte, whatever its form (the Linux
 // console's F1 is ESC [ [ A).
-int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequence) {
-    sequence = "\x1b";
+// In a typed line, a control character after a lone Escape (the Enter, say) is a key of its own,
+// left in unread.
+int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequence, int* unread) {
+    sequence.assign(1, static_cast<char>(0x1B));
     unsigned char byte = 0;
+    const auto endsAtEscape = [&] {
+        if (unread == nullptr || sequence.size() != 1 || byte >= 0x20)
+            return false;
+        *unread = byte;
+        return true;
+    };
     while (continuesAKey(keys, sequence) && readyWithin(fd, sequenceGapMs) && readByte(fd, byte)) {
+        if (endsAtEscape())
+            return 0x1B;
         sequence += static_cast<char>(byte);
         if (isAKey(keys, sequence))
             return specialKey;
     }
     if (sequence.size() == 1) {
-        if (!readyWithin(fd, sequenceGapMs) || !readByte(fd, byte))
+        if (!readyWithin(fd, sequenceGapMs) || !readByte(fd, byte) || endsAtEscape())
             return 0x1B;
         sequence += static_cast<char>(byte);
     }
@@ -106,24 +118,62 @@ int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequenc
     return specialKey;
 }
 
+// How many bytes follow a UTF-8 character's first.
+int continuationsAfter(unsigned char first) {
+    if (first >= 0xC2 && first <= 0xDF)
+        return 1;
+    if (first >= 0xE0 && first <= 0xEF)
+        return 2;
+    return first >= 0xF0 && first <= 0xF4 ? 3 : 0;
+}
+
 // The rest of the bytes of the key press that began with the first: an escape sequence or a
-// UTF-8 character is one key. The bytes of an escape sequence that were read are left in
-// sequence.
+// UTF-8 character is one key. The bytes of an escape sequence, or of a character of more than
+// one byte, are left in sequence.
+// A byte that cannot go on the character is the start of the next key, left in unread; without
+// unread it is taken with the character, as one key.
 int keyStartingWith(int fd, unsigned char first, const std::vector<std::string>& keys,
-                    std::string& sequence) {
+                    std::string& sequence, int* unread = nullptr) {
     sequence.clear();
     if (first == 0x1B)
-        return escapeKey(fd, keys, sequence);
-    int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-    for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs); --continuation)
+        return escapeKey(fd, keys, sequence, unread);
+    // A key read at a wait takes what a lead byte promises, valid or not.
+    int continuation = unread != nullptr ? continuationsAfter(first)
+                       : first >= 0xF0   ? 3
+                       : first >= 0xE0   ? 2
+                       : first >= 0xC0   ? 1
+                                         : 0;
+    if (continuation > 0)
+        sequence += static_cast<char>(first);
+    for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs);
+         --continuation) {
         if (!readByte(fd, byte))
             break;
+        if (unread != nullptr && (byte & 0xC0) != 0x80) {
+            *unread = byte;
+            break;
+        }
+        sequence += static_cast<char>(byte);
+    }
     return first;
+}
+
+// All that can be read at once.
+std::string readPending(int fd) {
+    std::string pending;
+    char buffer[256];
+    for (ssize_t n = 1; n > 0 && readyWithin(fd, 0);) {
+        n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+    }
+    return pending;
 }
 
 } // namespace
 
-KeyInput::KeyInput(InputWait& inputWaits) : waits(&inputWaits) {}
+KeyInput::KeyInput(InputWait& inputWaits, StatusPacing& pacing)
+    : waits(&inputWaits), status(&pacing) {}
 
 void KeyInput::take(int input, int output, const std::vector<std::string>& keySequences) {
     inputFd = input;
@@ -178,6 +228,9 @@ bool KeyInput::findsBoxesWide(bool wanted) {
     setKeyMode();
     const GlyphWidthProbe::Width width = GlyphWidthProbe::ask(fd, outputFd);
     answerOwed = width == GlyphWidthProbe::Width::unanswered;
+    // A terminal that tells no cursor position tells no status either.
+    if (answerOwed)
+        status->stopAsking();
     // An answer slower than the wait comes unechoed as long as the mode stays: up to the first
     // read.
     if (!answerOwed)
@@ -189,16 +242,57 @@ void KeyInput::dropLateAnswer() {
     TerminalHandback& handback = TerminalHandback::ofThisProcess();
     if (!answerOwed || !handback.inKeyMode())
         return;
-    std::string pending;
-    char buffer[256];
-    for (ssize_t n = 1; n > 0 && readyWithin(handback.keyboard(), 0);) {
-        n = ::read(handback.keyboard(), buffer, sizeof buffer);
-        if (n > 0)
-            pending.append(buffer, static_cast<std::size_t>(n));
-    }
+    std::string pending = readPending(handback.keyboard());
+    status->dropAnswersFrom(pending);
     if (GlyphWidthProbe::dropReport(pending))
         answerOwed = false;
-    handback.giveKeyModeBack();
+    if (!status->owed())
+        handback.giveKeyModeBack();
+}
+
+// In the key-read mode all that was typed can be read, and the terminal's answers told from it;
+// in the terminal's own line editing, the line editing drops it.
+void KeyInput::dropTypedAhead() {
+    unread = -1;
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    if (handback.keyboard() < 0)
+        return;
+    if (!handback.inKeyMode()) {
+        ::tcflush(handback.keyboard(), TCIFLUSH);
+        return;
+    }
+    std::string pending = readPending(handback.keyboard());
+    status->dropAnswersFrom(pending);
+}
+
+void KeyInput::awaitStatusAnswer() {
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    std::string pending;
+    char buffer[256];
+    for (int left = status->dueWithinMs(); status->owed() && left > 0 && handback.inKeyMode();
+         left = status->dueWithinMs()) {
+        if (!readyWithin(handback.keyboard(), left))
+            break;
+        const ssize_t n = ::read(handback.keyboard(), buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+            break;
+        if (n > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+        status->dropAnswersFrom(pending);
+    }
+    // Past the patience the answer is not waited for again.
+    status->holdsFrames();
+}
+
+bool KeyInput::isAnswer(const std::string& sequence) {
+    if (!sequence.empty() && StatusPacing::answerAt(sequence, 0) == sequence.size()) {
+        status->answered();
+        return true;
+    }
+    int column = 0;
+    const bool report = answerOwed && GlyphWidthProbe::reportAt(sequence, 0, column) > 0;
+    answerOwed = false;
+    return report;
 }
 
 bool KeyInput::dropAnswerFrom(std::string& bytes) {
@@ -208,39 +302,80 @@ bool KeyInput::dropAnswerFrom(std::string& bytes) {
     return true;
 }
 
-// The answer to the width probe, come during the first key wait, is no key.
+// The answer to the width probe, come during the first key wait, is no key; nor is the answer to
+// a status request.
 int KeyInput::readOneKey(int fd) {
     for (;;) {
         unsigned char first = 0;
         if (!waits->readFirstByte(fd, first))
             return unknown;
         std::string sequence;
-        const int key = keyStartingWith(fd, first, sequences, sequence);
-        int column = 0;
-        const bool report = answerOwed && GlyphWidthProbe::reportAt(sequence, 0, column) > 0;
-        answerOwed = false;
-        if (!report)
+        const int key = restOfKey(fd, first, sequence, nullptr);
+        if (!isAnswer(sequence))
             return key;
     }
+}
+
+// A handler that waits for an owed answer reads the keyboard too: it is held back until the key
+// is read whole, so that it never takes the rest of a key, or of the answer, from under it.
+int KeyInput::restOfKey(int fd, unsigned char first, std::string& sequence, int* next) {
+    const BlockedSignals held;
+    return keyStartingWith(fd, first, sequences, sequence, next);
+}
+
+bool KeyInput::readPress(std::string& press) {
+    const int fd = keyboard();
+    for (;;) {
+        unsigned char first = static_cast<unsigned char>(unread);
+        if (unread < 0 && (fd < 0 || !waits->readFirstByte(fd, first)))
+            return false;
+        unread = -1;
+        std::string sequence;
+        restOfKey(fd, first, sequence, &unread);
+        if (isAnswer(sequence))
+            continue;
+        if (sequence.empty())
+            press.assign(1, static_cast<char>(first));
+        else
+            press.swap(sequence);
+        return true;
+    }
+}
+
+bool KeyInput::moreTyped() {
+    const int fd = keyboard();
+    return unread >= 0 || (fd >= 0 && readyWithin(fd, 0));
+}
+
+bool KeyInput::takeKeyMode() {
+    const int fd = keyboard();
+    TerminalHandback& handback = TerminalHandback::ofThisProcess();
+    // Taken afresh each time: the mode may have changed while the program was suspended. The
+    // unechoed mode kept for an owed status answer is no mode of the person's.
+    if (fd < 0 || (!handback.inKeyMode() && !handback.noteKeyboardMode()))
+        return false;
+    noteKeyReadMode();
+    inKeyRead = true;
+    // Behind the shell the mode is left alone; the wait takes it once the game is in front.
+    if (inForeground(fd))
+        setKeyMode();
+    return true;
+}
+
+// An answer still to come is read unechoed at the next wait, not echoed by the terminal.
+void KeyInput::leaveKeyMode() {
+    inKeyRead = false;
+    if (!status->owed())
+        TerminalHandback::ofThisProcess().giveKeyModeBack();
 }
 
 // A key pressed while the notice stands in the table's place answers nothing the person has
 // seen: the wait goes on until a key is pressed with the table shown.
 int KeyInput::read(const TerminalSize& size) {
     const int fd = keyboard();
-    TerminalHandback& handback = TerminalHandback::ofThisProcess();
-    // Taken afresh each time: the mode may have changed while the program was suspended.
-    if (fd < 0 || !handback.noteKeyboardMode())
-        return unknown;
-    noteKeyReadMode();
-    inKeyRead = true;
-    // Behind the shell the mode is left alone; the wait takes it once the game is in front.
-    if (inForeground(fd))
-        setKeyMode();
     int key = readOneKey(fd);
     while (key != unknown && !size.fits())
         key = readOneKey(fd);
-    inKeyRead = false;
-    handback.giveKeyModeBack();
+    leaveKeyMode();
     return key;
 }

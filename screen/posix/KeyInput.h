@@ -5,14 +5,17 @@
 #include <vector>
 
 class InputWait;
+class StatusPacing;
 class TerminalSize;
 
 // Single keys from the keyboard, unechoed: the keyboard itself (standard input when it is a
 // terminal, else the controlling terminal), its key-read mode, the byte sequences of the
-// terminal's keys, and the answer to the box width probe, which is no key.
+// terminal's keys, and the answers to the box width probe and to the status requests, which are
+// no keys. The same mode serves the key waits and the line typed at the question; while a status
+// answer is owed it stays between them, so that the answer is never echoed.
 class KeyInput {
 public:
-    explicit KeyInput(InputWait& waits);
+    KeyInput(InputWait& waits, StatusPacing& status);
 
     void take(int inputFd, int outputFd, const std::vector<std::string>& keySequences);
     // The keyboard's descriptor; negative where there is none.
@@ -30,8 +33,23 @@ public:
     void stopAwaitingAnswer() { answerOwed = false; }
     bool awaitsAnswer() const { return answerOwed; }
 
-    // One key press while the table is shown; negative where the keyboard cannot be read.
+    // The key-read mode for a wait, set once the game is in front of the terminal; false where
+    // the keyboard cannot be read. Left when the wait is over.
+    bool takeKeyMode();
+    void leaveKeyMode();
+    // One key press while the table is shown, in the mode taken; negative where the keyboard
+    // cannot be read.
     int read(const TerminalSize& size);
+    // The bytes of one key press, for the typed line: a character, a control character or a
+    // key's escape sequence; false at the end of input.
+    bool readPress(std::string& press);
+    // Whether more has been typed than was read.
+    bool moreTyped();
+    // What was typed and not read yet is dropped; the terminal's answers in it are taken.
+    void dropTypedAhead();
+    // Before the terminal is given back: an owed status answer is waited for, as long as the
+    // patience lasts, and what came with it dropped.
+    void awaitStatusAnswer();
     // After a continue: the mode is taken again if a key is being read.
     void retakeKeyMode();
 
@@ -39,8 +57,11 @@ private:
     void noteKeyReadMode();
     void setKeyMode();
     int readOneKey(int fd);
+    int restOfKey(int fd, unsigned char first, std::string& sequence, int* next);
+    bool isAnswer(const std::string& sequence);
 
     InputWait* waits;
+    StatusPacing* status;
     int inputFd = -1, outputFd = -1;
     std::vector<std::string> sequences;
     bool keyboardOpened = false;
@@ -50,4 +71,6 @@ private:
     bool probed = false;
     // The terminal did not answer the width probe in time: an answer that comes late is no input.
     bool answerOwed = false;
+    // A byte read after a typed character that starts the next key; negative for none.
+    int unread = -1;
 };

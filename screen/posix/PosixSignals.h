@@ -18,7 +18,7 @@ namespace posixSignals {
 void install();
 
 // Gives the terminal back; safe in a handler. Waiting for a terminal that takes output slowly is
-// for the program's own end only: a handler never waits.
+// for the program's own end only: a handler never waits for output.
 using Output = TerminalHandback::Output;
 void leaveTerminal(Output output);
 

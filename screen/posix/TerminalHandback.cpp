@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,10 @@ namespace {
 // bytes, and then drops them.
 constexpr long graceNs = 20'000'000;
 constexpr long retryNs = 2'000'000;
+// An answer owed by the terminal is waited for this long by a handler, longer at the program's
+// own end; keys typed meanwhile go with it.
+constexpr long answerGraceNs = 300'000'000;
+constexpr long answerWaitNs = 1'000'000'000;
 
 long nanosecondsSince(const timespec& start) {
     timespec now{};
@@ -46,6 +51,30 @@ void writeWithoutWaiting(int fd, const char* bytes, std::size_t size) {
     }
     if ((flags & O_NONBLOCK) == 0)
         ::fcntl(fd, F_SETFL, flags);
+}
+
+// Reads up to the end of a status answer ("ESC [ digits n"), with only poll and read, as a
+// handler may.
+void readUpToAnswer(int fd, long patienceNs) {
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    int matched = 0; // 1 after the escape, 2 after the bracket, 3 among the digits
+    for (long left = patienceNs; left > 0; left = patienceNs - nanosecondsSince(start)) {
+        pollfd in{fd, POLLIN, 0};
+        const int ready = ::poll(&in, 1, static_cast<int>(left / 1'000'000) + 1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        char byte = 0;
+        if (ready <= 0 || ::read(fd, &byte, 1) != 1)
+            return;
+        if (byte == 'n' && matched == 3)
+            return;
+        const bool digit = byte >= '0' && byte <= '9';
+        matched = byte == '\x1b'                            ? 1
+                  : byte == '[' && matched == 1             ? 2
+                  : digit && (matched == 2 || matched == 3) ? 3
+                                                            : 0;
+    }
 }
 
 } // namespace
@@ -146,8 +175,15 @@ int TerminalHandback::giveBackBytes(char* out) {
     return length;
 }
 
+void TerminalHandback::takeOwedAnswer(Output output) {
+    if (answerAwaited && keyModeSet && keyboardFd >= 0)
+        readUpToAnswer(keyboardFd, output == Output::Wait ? answerWaitNs : answerGraceNs);
+    answerAwaited = 0;
+}
+
 void TerminalHandback::giveBack(Output output) {
     const int savedErrno = errno;
+    takeOwedAnswer(output);
     if (keyModeSet) {
         ::tcsetattr(keyboardFd, TCSANOW, &foundMode);
         keyModeSet = 0;

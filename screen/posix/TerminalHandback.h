@@ -46,8 +46,13 @@ public:
     // Whether the echo was confined; it is not any more.
     bool takeEchoConfined();
 
+    // A status request is sent and its answer not in yet: it is waited for, a while, before the
+    // terminal is given back, so that it comes to the program and not to the shell.
+    void awaitAnswer(bool owed) { answerAwaited = owed ? 1 : 0; }
+
     // Gives the terminal back; safe in a handler. Waiting for a terminal that takes output slowly
-    // is for the program's own end only: a handler never waits.
+    // is for the program's own end only: a handler never waits for output. An owed answer is
+    // waited for a little while, by a handler too, so that it does not land in the shell.
     enum class Output { Wait, NeverWait };
     void giveBack(Output output);
 
@@ -59,6 +64,7 @@ private:
     TerminalHandback() = default;
     // The bytes that put back what the program changed, for a buffer of at least 40; how many.
     int giveBackBytes(char* out);
+    void takeOwedAnswer(Output output);
 
     int outputFd = -1;
     volatile std::sig_atomic_t keyboardFd = -1;
@@ -70,4 +76,5 @@ private:
     volatile std::sig_atomic_t titleUp = 0;
     volatile std::sig_atomic_t titleLeft = 0;
     volatile std::sig_atomic_t confined = 0;
+    volatile std::sig_atomic_t answerAwaited = 0;
 };

@@ -14,6 +14,8 @@ public:
     // Rows are erased to their end in a colour, and their cells shifted, only on a terminal whose
     // lines end where the picture's do.
     TerminalPicture::Width width() const;
+    // The terminal's width, where a line wraps; the picture's where it tells none.
+    int columnCount() const { return columns; }
     // The last row of the picture that the terminal shows.
     int lastRow() const;
     // The notice, centred, in the terminal's own colours, on the terminal cleared.

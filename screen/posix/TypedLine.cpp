@@ -4,26 +4,23 @@
 #include "FrameOutput.h"
 #include "screen/TableSize.h"
 
-#include <termios.h>
-
 using consoleshared::unknown;
 
-void TypedLine::beginAnswer(int inputFd, bool typed, int x, int y) {
-    if (typed && keyWaitSinceQuestion)
-        ::tcflush(inputFd, TCIFLUSH);
+bool TypedLine::beginAnswer(bool typed, int x, int y) {
+    const bool typedAhead = typed && keyWaitSinceQuestion;
     keyWaitSinceQuestion = false;
+    edited.clear();
     region.startQuestion(typed);
     inTypedLine = typed;
     questionX = x;
     questionY = y;
-    ended = false;
     lines = 0;
     plain = true;
     longest = 0;
+    return typedAhead;
 }
 
-void TypedLine::tally(const std::string& bytes, std::size_t before, bool more) {
-    ended = more && !bytes.empty() && bytes.back() == '\n';
+void TypedLine::tally(const std::string& bytes, std::size_t before) {
     ++lines;
     std::size_t length = 0;
     for (std::size_t i = before; i < bytes.size(); ++i) {
@@ -54,7 +51,10 @@ void TypedLine::forgetEcho(FrameOutput& frames, int lastRow) const {
         frames.forgetShown();
 }
 
-void TypedLine::dropHiddenLine(int inputFd) const {
-    if (inTypedLine)
-        ::tcflush(inputFd, TCIFLUSH);
+bool TypedLine::dropHiddenLine() {
+    if (!inTypedLine)
+        return false;
+    edited.clear();
+    region.dropLine();
+    return true;
 }

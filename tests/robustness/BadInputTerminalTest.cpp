@@ -76,8 +76,9 @@ std::string everyControlCode(const termios&) {
         codes += static_cast<char>(code);
     return codes + "\n";
 }
+// Typed, the NUL bytes are no part of a word (they show nothing), so no word here is a rank.
 std::string nulBytes(const termios&) {
-    return std::string("\0\0zz\0 \0 q\0\n", 11);
+    return std::string("\0\0zz\0 \0 qq\0\n", 12);
 }
 std::string invalidUtf8(const termios&) {
     return "\xff\xc3 \xc3\x28 \xa0\xa1 \xf0\x28\x8c\xbc \xed\xa0\x80 K\xcc\x81 \xff\n";
@@ -106,9 +107,9 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     const std::vector<std::string> ranks = handRanks(terminal);
 
     const std::string bytes = c.bytes(terminal.initialModes());
-    // Words from a pipe are not echoed: the same question over the same table sends nothing, so
-    // the stop is known by the pipe read to its end.
-    std::size_t mark = c.throughPipe ? 0 : terminal.bytesReceived();
+    // Words from a pipe are not echoed, and lines without a word echo nothing: the same question
+    // over the same table sends nothing, so the stop is known by the input read to its end.
+    std::size_t mark = c.throughPipe || !c.holdsAWord ? 0 : terminal.bytesReceived();
     const auto start = Clock::now();
     typeWords(terminal, bytes, c.throughPipe);
     ASSERT_TRUE(terminal.waitUntil([&] { return terminal.inputPending() == 0; }, c.bound))
@@ -121,8 +122,8 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
                                         static_cast<int>(terminal.bytesReceived() - mark));
         ASSERT_EQ(stop, Stop::Question) << describeModes(terminal) << "\n" << terminal.screenText();
     } else {
-        // Nothing to read yet: the program goes on waiting, and shows the table and the question
-        // again, so that the echo of the lines cannot scroll the table away.
+        // Nothing to read yet: the program goes on waiting, with the table and the question as
+        // they were.
         ASSERT_EQ(waitForRest(terminal, mark, c.bound), Stop::Question)
             << describeModes(terminal) << "\n"
             << terminal.screenText();

@@ -304,12 +304,10 @@ TEST_P(AtEitherStop, SuspensionGivesTheTerminalBackAndContinuingTakesItAgain) {
         EXPECT_EQ(tablePicture(terminal), picture);
         EXPECT_EQ(terminal.cursor(), cursor);
         expectTableLabels(terminal);
+        // The key wait and the typed line alike read the keyboard unechoed, a key at a time,
+        // with the keys that send signals still sending them.
         const tcflag_t modes = terminal.modes().c_lflag;
-        if (at == Stop::KeyWait) {
-            EXPECT_EQ(modes & (ECHO | ICANON), 0u);
-        } else {
-            EXPECT_EQ(modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
-        }
+        EXPECT_EQ(modes & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ISIG));
         ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
         EXPECT_EQ(terminal.bytesReceived(), shown) << "the table was sent twice";
     }

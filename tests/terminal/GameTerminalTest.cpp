@@ -109,7 +109,7 @@ TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
     PtyTerminal terminal(optionsFor(GetParam(), {}, log));
     ASSERT_EQ(waitForStop(terminal, 0), Stop::Question) << terminal.screenText();
     expectOpeningTable(terminal);
-    const std::vector<std::string> writes = WriteLog::withoutWidthProbe(log.writes());
+    const std::vector<std::string> writes = WriteLog::pictures(log.writes());
     ASSERT_EQ(writes.size(), 1u);
     // Every cell at most once; the blank ends of rows may be erased rather than written.
     EXPECT_LE(WriteLog::printedCharacters(writes[0]),
@@ -136,7 +136,7 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
             break;
         ++stops;
         ASSERT_LT(stops, 2000) << "the game does not end";
-        const std::vector<std::string> writes = WriteLog::withoutWidthProbe(log.writes());
+        const std::vector<std::string> writes = WriteLog::pictures(log.writes());
         ASSERT_EQ(writes.size(), static_cast<std::size_t>(stops)) << terminal.screenText();
         const int cells = cellsOfFlush + (stop == Stop::Question ? 37 : 0);
         ASSERT_LE(WriteLog::printedCharacters(writes.back()), cells) << "stop " << stops;

@@ -152,7 +152,7 @@ TEST(DemoWrites, EachFlushReachesTheTerminalInOneWrite) {
 
     for (int waitsEnded = 0; waitsEnded < demoScreen::keyWaits; ++waitsEnded) {
         ASSERT_TRUE(waitForKeyWait(terminal, waitsEnded)) << terminal.screenText();
-        const std::vector<std::string> writes = WriteLog::withoutWidthProbe(log.writes());
+        const std::vector<std::string> writes = WriteLog::pictures(log.writes());
         ASSERT_EQ(writes.size(), static_cast<std::size_t>(waitsEnded + 1))
             << "one write for each flush, before the key wait";
         // The first flush paints the picture; a later one sends only the counter that changed.
@@ -169,7 +169,7 @@ TEST(DemoWrites, EachFlushReachesTheTerminalInOneWrite) {
         terminal.send("k");
     }
     expectExitedNormally(terminal);
-    const std::vector<std::string> writes = WriteLog::withoutWidthProbe(log.writes());
+    const std::vector<std::string> writes = WriteLog::pictures(log.writes());
     ASSERT_GT(writes.size(), static_cast<std::size_t>(demoScreen::keyWaits));
     // The last picture changes only the counter; whatever follows it at exit prints nothing.
     EXPECT_EQ(WriteLog::printedCharacters(writes[demoScreen::keyWaits]), 1);

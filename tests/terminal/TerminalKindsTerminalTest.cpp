@@ -74,7 +74,8 @@ void playBeside(PtyTerminal& tested, PtyTerminal& clean, const Answer& answer = 
         clean.send(cleanAnswer);
         tested.send(answer(stop, cleanAnswer, stops));
         stop = waitForStop(clean, mark);
-        testedStop = waitForStop(tested, testedMark);
+        // The tested answer may be edited on the way, through states that look like a stop.
+        testedStop = waitForRest(tested, testedMark);
     }
     if (stop == Stop::End) {
         EXPECT_EQ(testedStop, Stop::End) << tested.screenText();

@@ -51,7 +51,9 @@ Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseco
                 stop = Stop::KeyWait;
                 return true;
             }
-            if ((modes & (ECHO | ICANON)) == (ECHO | ICANON) && terminal.cursor() == atAnswer &&
+            // The typed line is echoed by the game itself, or by the terminal where the words
+            // come from a pipe.
+            if (terminal.cursor() == atAnswer &&
                 terminal.text(0, messageRow, static_cast<int>(question.size())) == question) {
                 stop = Stop::Question;
                 return true;

@@ -212,6 +212,10 @@ void PtyTerminal::forwardReply(const char* bytes, std::size_t size, void* user) 
         ++self->heldReports;
         return;
     }
+    if (self->holdStatus && reply.starts_with("\x1b[") && reply.ends_with("n")) {
+        ++self->heldStatus;
+        return;
+    }
     while (size > 0) {
         const ssize_t n = ::write(self->master, bytes, size);
         if (n > 0) {
@@ -382,6 +386,10 @@ void PtyTerminal::resize(int columns, int rows) {
     // What the program wrote for the old size is taken in at that size.
     while (pump()) {
     }
+    resizeUnread(columns, rows);
+}
+
+void PtyTerminal::resizeUnread(int columns, int rows) {
     columns_ = columns;
     rows_ = rows;
     vterm_set_size(vterm.get(), rows_, columns_);
@@ -420,14 +428,7 @@ bool PtyTerminal::pump(Milliseconds wait) {
         char buffer[8192];
         const ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n > 0) {
-            received += static_cast<std::size_t>(n);
-            // The emulator garbles a UTF-8 character split between two inputs, so a character
-            // that the read cut off waits for the rest of its bytes.
-            std::string bytes = std::move(unfinished);
-            bytes.append(buffer, static_cast<std::size_t>(n));
-            const std::size_t whole = completeUtf8Prefix(bytes);
-            unfinished = bytes.substr(whole);
-            vterm_input_write(vterm.get(), bytes.data(), whole);
+            takeIn(buffer, static_cast<std::size_t>(n));
             any = true;
         } else if (n < 0 && errno == EINTR) {
             continue;
@@ -440,6 +441,35 @@ bool PtyTerminal::pump(Milliseconds wait) {
     }
     reap();
     return any;
+}
+
+void PtyTerminal::takeIn(const char* bytes, std::size_t size) {
+    received += size;
+    // The emulator garbles a UTF-8 character split between two inputs, so a character that the
+    // read cut off waits for the rest of its bytes.
+    std::string whole = std::move(unfinished);
+    whole.append(bytes, size);
+    const std::size_t complete = completeUtf8Prefix(whole);
+    unfinished = whole.substr(complete);
+    vterm_input_write(vterm.get(), whole.data(), complete);
+}
+
+std::size_t PtyTerminal::pumpAtMost(std::size_t limit) {
+    char buffer[8192];
+    std::size_t taken = 0;
+    while (!ended && taken < limit) {
+        const ssize_t n = ::read(master, buffer, std::min(sizeof buffer, limit - taken));
+        if (n > 0) {
+            takeIn(buffer, static_cast<std::size_t>(n));
+            taken += static_cast<std::size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            if (!(n < 0 && errno == EAGAIN))
+                ended = true;
+            break;
+        }
+    }
+    reap();
+    return taken;
 }
 
 bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Milliseconds timeout) {

@@ -117,12 +117,17 @@ public:
     // Gives the terminal a new size, as dragging a terminal window's edge does: the emulator
     // takes the size and the program in front is told of it.
     void resize(int columns, int rows);
+    // The same on a terminal that is behind: what it has not read yet is drawn at the new size.
+    void resizeUnread(int columns, int rows);
     // Bytes for the emulator alone, as if the program had written them (what a shell would
     // print after the program, say).
     void feedEmulator(std::string_view bytes);
 
     // Takes in the output that arrives within the time; true when any did.
     bool pump(Milliseconds wait = Milliseconds{0});
+    // Takes in no more than the given bytes of the output waiting, as a slow terminal reads; how
+    // many it took.
+    std::size_t pumpAtMost(std::size_t limit);
     // Takes in output until the condition holds, checking it whenever no more output is
     // immediately at hand. False at the timeout, or at once once the program's output has ended
     // without the condition holding.
@@ -149,6 +154,10 @@ public:
 
     // How many cursor position reports were held back so far.
     int heldCursorReports() const { return heldReports; }
+    // From now on (or no longer), the emulator's answers to status requests are held back, so
+    // that the test gives them when it wants; how many were.
+    void holdStatusAnswers(bool hold) { holdStatus = hold; }
+    int heldStatusAnswers() const { return heldStatus; }
 
     bool hasExited() const { return status.has_value(); }
     // Every holder of the terminal's other side has closed it: nothing more will be shown.
@@ -163,6 +172,7 @@ private:
     pid_t inFront() const;
     bool inputLeftFor(pid_t pid) const;
     void reap();
+    void takeIn(const char* bytes, std::size_t size);
     void writeAllTo(int fd, std::string_view bytes);
 
     int columns_;
@@ -174,6 +184,8 @@ private:
     bool ended = false;
     bool holdReports = false;
     int heldReports = 0;
+    bool holdStatus = false;
+    int heldStatus = 0;
     std::size_t received = 0;
     int scrolled = 0;
     std::string unfinished; // the start of a UTF-8 character whose other bytes are still to come

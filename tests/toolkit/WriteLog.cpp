@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 WriteLog::WriteLog() {
     std::string name = (std::filesystem::temp_directory_path() / "askcards-writes-XXXXXX").string();
@@ -56,6 +57,17 @@ std::vector<std::string> WriteLog::withoutWidthProbe(std::vector<std::string> wr
     std::erase_if(writes, [](const std::string& bytes) {
         return bytes.find("\x1b[6n") != std::string::npos;
     });
+    return writes;
+}
+
+std::vector<std::string> WriteLog::pictures(std::vector<std::string> writes) {
+    writes = withoutWidthProbe(std::move(writes));
+    std::erase_if(writes,
+                  [](const std::string& bytes) { return bytes.find('\x1b') == std::string::npos; });
+    const std::string request = "\x1b[5n";
+    for (std::string& bytes : writes)
+        if (bytes.ends_with(request))
+            bytes.resize(bytes.size() - request.size());
     return writes;
 }
 

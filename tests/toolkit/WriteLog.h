@@ -26,6 +26,10 @@ public:
     // The writes without the program's question at start-up of how wide the terminal draws a
     // box character (a write that asks for the cursor's position).
     static std::vector<std::string> withoutWidthProbe(std::vector<std::string> writes);
+    // The pictures among the writes: without the width probe, without the echo of what was typed
+    // at the question (writes of text alone), and each without the status request that follows
+    // it on a terminal that answers.
+    static std::vector<std::string> pictures(std::vector<std::string> writes);
 
     // The characters that bytes written to a terminal put into cells: everything but escape
     // sequences and line changes. A flush of the whole screen prints 80 x 24.
