@@ -61,17 +61,25 @@ int nextIn(const Columns& set, int x) {
     return columns;
 }
 
-// What the row of the terminal shows before the row is sent, cell by cell; a cell that is not
-// known is sent whatever it should show.
-struct Target {
-    Row cells;
-    Columns unknown;
-};
+// The set's columns from..to-1, left to right, to `visit` until it says to stop.
+template <typename Visit> void eachIn(const Columns& set, int from, int to, Visit visit) {
+    for (int word = from >> 6; word <= (to - 1) >> 6; ++word) {
+        const int base = word << 6;
+        std::uint64_t bits = set.words[static_cast<std::size_t>(word)];
+        if (from > base)
+            bits &= ~std::uint64_t{0} << (from - base);
+        for (; bits != 0; bits &= bits - 1) {
+            const int x = base + std::countr_zero(bits);
+            if (x >= to || !visit(x))
+                return;
+        }
+    }
+}
 
-Columns allColumns() {
+constexpr Columns allColumns() {
     Columns all;
-    for (int x = 0; x < columns; ++x)
-        mark(all, x);
+    all.words[0] = ~std::uint64_t{0};
+    all.words[1] = (std::uint64_t{1} << (columns - 64)) - 1;
     return all;
 }
 
@@ -94,18 +102,66 @@ inline bool looksSame(const Cell& a, const Cell& b) {
     return wordOf(a) == wordOf(b) || blanksAlike(a, b);
 }
 
-// The cells that differ from what the terminal shows, or are not known there.
-Columns neededCells(const Row& want, const Row& shown, const Columns& unknown) {
-    Columns needed = unknown;
-    for (int x = 0; x < columns; ++x)
-        if (!looksSame(want[index(x)], shown[index(x)]))
-            mark(needed, x);
+// The cells that differ from what the terminal shows. Most of a row sent is as shown, so four
+// cells at a time are compared whole first.
+Columns neededCells(const Row& want, const Row& shown) {
+    static_assert(columns % 4 == 0);
+    Columns needed;
+    for (std::size_t x = 0; x < index(columns); x += 4) {
+        const std::uint64_t differ = (wordOf(want[x]) ^ wordOf(shown[x])) |
+                                     (wordOf(want[x + 1]) ^ wordOf(shown[x + 1])) |
+                                     (wordOf(want[x + 2]) ^ wordOf(shown[x + 2])) |
+                                     (wordOf(want[x + 3]) ^ wordOf(shown[x + 3]));
+        if (differ == 0)
+            continue;
+        for (std::size_t k = x; k < x + 4; ++k)
+            if (!looksSame(want[k], shown[k]))
+                mark(needed, static_cast<int>(k));
+    }
     return needed;
 }
 
-Columns neededCells(const Row& want, const Target& target) {
-    return neededCells(want, target.cells, target.unknown);
+// The cells that differ from a cleared terminal.
+Columns neededOnACleared(const Row& want) {
+    static const Row cleared{};
+    return neededCells(want, cleared);
 }
+
+// A row to be sent: its cells and where its blank tail begins, or where a column from which on
+// all cells to be sent are in it.
+struct Wanted {
+    const Row& cells;
+    int tail;
+};
+
+// A blank of one background as the row's last cell, which is one.
+bool inTailOf(const Cell& cell, const Cell& last) {
+    return wordOf(cell) == wordOf(last) ||
+           (consoleshared::isBlank(cell.glyph) &&
+            backgroundOf(cell.attribute) == backgroundOf(last.attribute));
+}
+
+// Where the row's blank tail (blanks of one background up to the last column) begins; looked
+// for no further left than `lowest`, left of which nothing is to be sent.
+int blankTail(const Row& want, int lowest) {
+    const Cell& last = want[index(columns - 1)];
+    if (!consoleshared::isBlank(last.glyph))
+        return columns;
+    int tail = columns - 1;
+    while (tail > lowest && inTailOf(want[index(tail - 1)], last))
+        --tail;
+    return tail;
+}
+
+// A way of sending a row, sent or only priced: a walk that prices one stops once it costs more
+// than its budget, as it can only cost more on.
+struct RowSend {
+    TerminalEncoder& out;
+    int y;
+    const Wanted& wanted;
+    Width width;
+    std::size_t budget = SIZE_MAX;
+};
 
 void put(TerminalEncoder& out, const Cell& cell) {
     out.put(cell.glyph, cell.attribute);
@@ -132,9 +188,11 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
 }
 
 // The cells from..to-1 that are needed, left to right.
-void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& needed, int from,
-               int to) {
-    for (int x = nextIn(needed, from); x < to; x = nextIn(needed, x + 1)) {
+void sendCells(const RowSend& send, const Columns& needed, int from, int to) {
+    TerminalEncoder& out = send.out;
+    const Row& want = send.wanted.cells;
+    const int y = send.y;
+    eachIn(needed, from, to, [&](int x) {
         if (out.cursorY() != y || out.cursorX() != x) {
             if (rewritingPays(out, want, x, y))
                 for (int k = out.cursorX(); k < x; ++k)
@@ -143,22 +201,8 @@ void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& need
                 out.moveTo(x, y);
         }
         put(out, want[index(x)]);
-    }
-}
-
-// Where the row's blank tail begins: blanks of one background up to the last column.
-int blankTail(const Row& want) {
-    const Cell& last = want[index(columns - 1)];
-    if (!consoleshared::isBlank(last.glyph))
-        return columns;
-    int tail = columns - 1;
-    // Mostly the same blank as the last one all along.
-    while (tail > 0 &&
-           (wordOf(want[index(tail - 1)]) == wordOf(last) ||
-            (consoleshared::isBlank(want[index(tail - 1)].glyph) &&
-             backgroundOf(want[index(tail - 1)].attribute) == backgroundOf(last.attribute))))
-        --tail;
-    return tail;
+        return out.size() <= send.budget;
+    });
 }
 
 // A row's tail is erased in its background only on a terminal whose line ends with the picture
@@ -177,30 +221,31 @@ std::size_t erasingPrice(const TerminalEncoder& out, int x, int y, std::uint16_t
            out.colourBytes(pen, attribute, false) + TerminalEncoder::eraseBytes;
 }
 
-// A row to be sent: its cells and where its blank tail begins.
-struct Wanted {
-    const Row& cells;
-    int tail;
-};
+// Whether the tail's needed cells from column first on are written in fewer bytes than erasing
+// takes; priced only as far as erasing goes.
+bool writingTheTailPays(const RowSend& send, const Columns& needed, int first,
+                        std::size_t erasing) {
+    TerminalEncoder pricing = send.out.counting();
+    sendCells({pricing, send.y, send.wanted, send.width, erasing - 1}, needed, first, columns);
+    return pricing.size() < erasing;
+}
 
 // The row's needed cells, its blank tail erased where that is shorter.
-void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Columns& needed,
-                 Width width) {
-    const Row& want = wanted.cells;
-    const int first = nextIn(needed, wanted.tail);
+void sendRowOver(const RowSend& send, const Columns& needed) {
+    TerminalEncoder& out = send.out;
+    const Row& want = send.wanted.cells;
+    const int first = nextIn(needed, send.wanted.tail);
     const std::uint16_t tailAttribute = want[index(columns - 1)].attribute;
-    const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
-    sendCells(out, y, want, needed, 0, mayErase ? first : columns);
-    if (!mayErase)
+    const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, send.width);
+    sendCells(send, needed, 0, mayErase ? first : columns);
+    if (!mayErase || out.size() > send.budget)
         return;
-    // The tail is written, and taken back where erasing it is no longer.
-    const std::size_t erasing = erasingPrice(out, first, y, tailAttribute);
-    const TerminalEncoder::Mark beforeTail = out.mark();
-    sendCells(out, y, want, needed, first, columns);
-    if (out.sentSince(beforeTail) < erasing)
+    const std::size_t erasing = erasingPrice(out, first, send.y, tailAttribute);
+    if (writingTheTailPays(send, needed, first, erasing)) {
+        sendCells(send, needed, first, columns);
         return;
-    out.rewind(beforeTail);
-    out.moveTo(first, y);
+    }
+    out.moveTo(first, send.y);
     out.eraseToEndOfLine(tailAttribute);
 }
 
@@ -212,18 +257,18 @@ struct Shift {
     int changed = columns + 1;
 };
 
-Target shifted(const Row& shown, const Shift& shift) {
-    Target target{shown, {}};
+// The cells that differ once the shown cells are shifted; none left of the shift's column, the
+// row's first changed one.
+Columns neededAfter(const Row& want, const Row& shown, const Shift& shift) {
+    Columns needed;
     const int n = shift.count > 0 ? shift.count : -shift.count;
     for (int x = shift.at; x < columns; ++x) {
         const int from = shift.count > 0 ? x - n : x + n;
         const bool comesIn = shift.count > 0 ? from < shift.at : from >= columns;
-        if (comesIn)
-            mark(target.unknown, x);
-        else
-            target.cells[index(x)] = shown[index(from)];
+        if (comesIn || !looksSame(want[index(x)], shown[index(from)]))
+            mark(needed, x);
     }
-    return target;
+    return needed;
 }
 
 // The cells that differ once the shown cells moved by n columns (n > 0 right, < 0 left) from
@@ -247,21 +292,23 @@ bool mayPushOut(const Row& shown, int n, Width width) {
 
 // The shift of the row's cells from its first changed column after which the fewest cells
 // differ, fewer than the `unshifted` that differ without one; only shifts that bring a cell into
-// place there are weighed. A delete brings in blanks of the pen's colour at the end of the
-// terminal's line, so it is sent only where the line ends with the picture.
+// place there are weighed, and only as wide as could still do better. A delete brings in blanks
+// of the pen's colour at the end of the terminal's line, so it is sent only where the line ends
+// with the picture.
 Shift bestShift(const Row& want, const Row& shown, int at, int unshifted, Width width,
                 const TerminalDescription& terminal) {
     // Counting the cells after a shift stops as soon as it does no better than none.
     Shift best{0, 0, unshifted};
     const int widestInsert = terminal.widestInsert(widestShift);
-    const int widestDelete = terminal.widestDelete(widestShift);
-    for (int n = 1; n <= widestShift && at + n < columns; ++n) {
+    const int widestDelete =
+        width == Width::exactlyThePicture ? terminal.widestDelete(widestShift) : 0;
+    for (int n = 1; n <= widestShift && at + n < columns && n < best.changed; ++n) {
         if (n <= widestInsert && looksSame(want[index(at + n)], shown[index(at)])) {
             const int changed = changedAfter(want, shown, at, n, best.changed);
             if (changed < best.changed && mayPushOut(shown, n, width))
                 best = {at, n, changed};
         }
-        if (n <= widestDelete && width == Width::exactlyThePicture &&
+        if (n <= widestDelete && n < best.changed &&
             looksSame(want[index(at)], shown[index(at + n)])) {
             const int changed = changedAfter(want, shown, at, -n, best.changed);
             if (changed < best.changed)
@@ -271,40 +318,40 @@ Shift bestShift(const Row& want, const Row& shown, int at, int unshifted, Width 
     return best;
 }
 
-void shiftAndSend(TerminalEncoder& out, int y, const Wanted& want, const Columns& afterShift,
-                  const Shift& shift, Width width) {
-    out.moveTo(shift.at, y);
+void shiftAndSend(const RowSend& send, const Columns& afterShift, const Shift& shift) {
+    send.out.moveTo(shift.at, send.y);
     if (shift.count > 0)
-        out.insertCells(shift.count);
+        send.out.insertCells(shift.count);
     else
-        out.deleteCells(-shift.count);
-    sendRowOver(out, y, want, afterShift, width);
+        send.out.deleteCells(-shift.count);
+    sendRowOver(send, afterShift);
 }
 
 // A row of a terminal's picture that differs from the wanted one or is not known there.
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
-    const Wanted wanted{want, blankTail(want)};
-    const Columns plain = neededCells(want, shown, known ? Columns{} : allColumns());
-    const int changed = count(plain);
-    const Shift shift =
-        known && changed >= fewestCellsForAShift
-            ? bestShift(want, shown, nextIn(plain, 0), changed, width, out.description())
-            : Shift{};
+    const Columns plain = known ? neededCells(want, shown) : allColumns();
+    const int changed = count(plain), at = nextIn(plain, 0);
+    const Wanted wanted{want, blankTail(want, at)};
+    const RowSend send{out, y, wanted, width};
+    const Shift shift = known && changed >= fewestCellsForAShift
+                            ? bestShift(want, shown, at, changed, width, out.description())
+                            : Shift{};
     if (shift.changed >= changed) {
-        sendRowOver(out, y, wanted, plain, width);
+        sendRowOver(send, plain);
         return;
     }
-    const Columns afterShift = neededCells(want, shifted(shown, shift));
+    // Mostly the shift is the shorter way; where the row unshifted costs no more, it is taken
+    // back. The row unshifted is priced only as far as the shift's cost.
     TerminalEncoder unshifted = out.counting();
-    sendRowOver(unshifted, y, wanted, plain, width);
-    // Mostly the shift is the shorter way; where it is not, it is taken back.
     const TerminalEncoder::Mark beforeRow = out.mark();
-    shiftAndSend(out, y, wanted, afterShift, shift, width);
-    if (out.sentSince(beforeRow) < unshifted.size())
+    shiftAndSend(send, neededAfter(want, shown, shift), shift);
+    const std::size_t shifting = out.sentSince(beforeRow);
+    sendRowOver({unshifted, y, wanted, width, shifting}, plain);
+    if (unshifted.size() > shifting)
         return;
     out.rewind(beforeRow);
-    sendRowOver(out, y, wanted, plain, width);
+    sendRowOver(send, plain);
 }
 
 } // namespace
@@ -384,9 +431,11 @@ std::string TerminalPicture::paint(Width width) const {
 std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
-    for (int y = 0; y < rows; ++y)
-        sendRowOver(out, y, {cells[index(y)], blankTail(cells[index(y)])},
-                    neededCells(cells[index(y)], Target{}), width);
+    for (int y = 0; y < rows; ++y) {
+        const Columns needed = neededOnACleared(cells[index(y)]);
+        const Wanted wanted{cells[index(y)], blankTail(cells[index(y)], nextIn(needed, 0))};
+        sendRowOver({out, y, wanted, width}, needed);
+    }
     finish(out);
     return out.bytes().size();
 }
