@@ -51,6 +51,14 @@ std::size_t digitsOf(int value) {
     return digits;
 }
 
+// The decimal digits of a value that is not negative, into `out`, which holds 12: how many.
+std::size_t decimal(int value, char* out) {
+    const std::size_t count = digitsOf(value);
+    for (std::size_t i = count; i > 0; --i, value /= 10)
+        out[i - 1] = static_cast<char>('0' + value % 10);
+    return count;
+}
+
 // What appendSequence sends: the introducer, the count unless it is 1, the final byte.
 std::size_t sequenceBytes(int count) {
     return 3 + (count != 1 ? digitsOf(count) : 0);
@@ -145,10 +153,7 @@ void TerminalEncoder::moveTo(int toX, int toY) {
     }
 }
 
-void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
-    // Most glyphs come in the colours of the one before.
-    if (attribute != penNow.whole)
-        takeColours(attribute, !consoleshared::isBlank(glyph));
+void TerminalEncoder::putGlyph(char32_t glyph) {
     if (buffer == nullptr) {
         length += glyphBytes(glyph);
     } else if (length + maxGlyphBytes <= capacity) {
@@ -158,11 +163,11 @@ void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
         const std::size_t size = encodeUtf8(glyph, utf8);
         append(std::string_view(utf8, size));
     }
-    // A glyph past the end wraps on some terminals and not on others: nothing is known then.
-    if (x == pastTheEnd)
-        x = y = unknown;
-    else if (x != unknown)
-        ++x;
+}
+
+// A glyph past the end wraps on some terminals and not on others: nothing is known then.
+void TerminalEncoder::loseCursor() {
+    x = y = unknown;
 }
 
 void TerminalEncoder::putText(std::string_view utf8, int cells) {
@@ -194,10 +199,8 @@ bool TerminalEncoder::penIsDefault() const {
     return penNow.foreground == defaultColour && penNow.background == defaultColour;
 }
 
-std::size_t TerminalEncoder::colourBytes(Pen& from, std::uint16_t attribute,
-                                         bool foregroundSeen) const {
-    if (attribute == from.whole)
-        return 0;
+std::size_t TerminalEncoder::colourChangeBytes(Pen& from, std::uint16_t attribute,
+                                               bool foregroundSeen) const {
     const ColourChange change = colourChange(from, attribute, foregroundSeen);
     from = change.after;
     return bytesOf(change);
@@ -243,20 +246,22 @@ void TerminalEncoder::appendNumber(int value) {
         return;
     }
     char digits[12];
-    std::size_t count = 0;
-    do {
-        digits[sizeof digits - ++count] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && count < sizeof digits);
-    append(std::string_view(digits + sizeof digits - count, count));
+    append(std::string_view(digits, decimal(value, digits)));
 }
 
-// A control sequence with a count, left out where it is 1, the sequence's own default.
+// A control sequence with a count, left out where it is 1, the sequence's own default; formed
+// whole before it goes in, as most of what moves the cursor is one.
 void TerminalEncoder::appendSequence(int count, char final) {
-    append("\x1b[");
+    if (buffer == nullptr) {
+        length += sequenceBytes(count);
+        return;
+    }
+    char sequence[16] = {'\x1b', '['};
+    std::size_t size = 2;
     if (count != 1)
-        appendNumber(count);
-    append(std::string_view(&final, 1));
+        size += decimal(count, sequence + size);
+    sequence[size++] = final;
+    append(std::string_view(sequence, size));
 }
 
 // The foreground of a blank is not seen, so a blank never asks for a new one.
@@ -321,49 +326,38 @@ void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) 
     }
 }
 
+// The ways in turn, each taken only where it is shorter than all before it. A move along the
+// row to the right is the most common, and a relative one is always the shortest for it.
 TerminalEncoder::Way TerminalEncoder::shortestWay(int fromX, int fromY, int toX, int toY,
                                                   std::size_t& bytes) const {
+    if (fromY == toY && fromX != unknown && fromX < toX) {
+        bytes = sequenceBytes(toX - fromX);
+        return Way::relative;
+    }
     Way best = Way::absolute;
     bytes = bytesOf(Way::absolute, fromX, fromY, toX, toY);
-    // The ways in turn, each taken only where it is shorter than all before it.
-    auto weigh = [&](Way way) {
-        if (!leads(way, fromX, fromY, toY))
-            return;
-        const std::size_t size = bytesOf(way, fromX, fromY, toX, toY);
+    if (fromX == unknown)
+        return best;
+    const std::size_t vertical = verticalBytes(fromY, toY), fromStart = horizontalBytes(0, toX);
+    auto weigh = [&](Way way, std::size_t size) {
         if (size < bytes) {
             bytes = size;
             best = way;
         }
     };
-    if (fromX != unknown) {
-        weigh(Way::relative);
-        weigh(Way::fromLineStart);
-        weigh(Way::fromNextLineStart);
-        weigh(Way::fromSecondLineStart);
-    }
+    if (fromX != pastTheEnd)
+        weigh(Way::relative, vertical + horizontalBytes(fromX, toX));
+    weigh(Way::fromLineStart, 1 + vertical + fromStart);
+    if (toY == fromY + 1)
+        weigh(Way::fromNextLineStart, 2 + fromStart);
+    if (toY == fromY + 2)
+        weigh(Way::fromSecondLineStart, 4 + fromStart);
     return best;
 }
 
-// A line feed below the last row would scroll, and a count from past the end has no column to
-// start from.
-bool TerminalEncoder::leads(Way way, int fromX, int fromY, int toY) {
-    const bool known = fromX != unknown;
-    switch (way) {
-    case Way::absolute:
-        return true;
-    case Way::relative:
-        return known && fromX != pastTheEnd;
-    case Way::fromLineStart:
-        return known;
-    case Way::fromNextLineStart:
-        return known && toY == fromY + 1;
-    case Way::fromSecondLineStart:
-        return known && toY == fromY + 2;
-    }
-    return false;
-}
-
 // What go sends, worked out without sending it.
+// A line feed below the last row would scroll, and a count from past the end has no column to
+// start from: shortestWay weighs a way only where it leads.
 std::size_t TerminalEncoder::bytesOf(Way way, int fromX, int fromY, int toX, int toY) {
     switch (way) {
     case Way::absolute:

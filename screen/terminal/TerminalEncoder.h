@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsoleShared.h"
 #include "TerminalDescription.h"
 #include "screen/TableSize.h"
 
@@ -62,8 +63,20 @@ public:
     void clearTerminal();
     // Column x (0 to 79, or pastTheEnd to stay there), row y (0 to 24).
     void moveTo(int x, int y);
-    // One glyph in the attribute's colours at the cursor, which moves on by one column.
-    void put(char32_t glyph, std::uint16_t attribute);
+    // One glyph in the attribute's colours at the cursor, which moves on by one column. Most
+    // glyphs come in the colours of the one before, and most of those in ASCII.
+    void put(char32_t glyph, std::uint16_t attribute) {
+        if (attribute != penNow.whole)
+            takeColours(attribute, !consoleshared::isBlank(glyph));
+        if (glyph < 0x80 && buffer != nullptr && length < capacity)
+            buffer[length++] = static_cast<char>(glyph);
+        else
+            putGlyph(glyph);
+        if (x == pastTheEnd)
+            loseCursor();
+        else if (x != unknown)
+            ++x;
+    }
     // Text already in UTF-8, as many cells wide, in the pen's colours as they are.
     void putText(std::string_view utf8, int cells);
     // The pen takes both colours of the attribute, as typed text is echoed in them.
@@ -89,7 +102,9 @@ public:
     };
     static constexpr int noAttribute = -1;
     Pen pen() const { return penNow; }
-    std::size_t colourBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
+    std::size_t colourBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const {
+        return attribute == pen.whole ? 0 : colourChangeBytes(pen, attribute, foregroundSeen);
+    }
     // The bytes of the shortest move from one cell to another (from the cursor, as moveTo sends
     // it), of a glyph, and of a shift of a line's cells.
     std::size_t moveBytes(int fromX, int fromY, int toX, int toY) const;
@@ -121,6 +136,9 @@ private:
     };
 
     ColourChange colourChange(Pen from, std::uint16_t attribute, bool foregroundSeen) const;
+    std::size_t colourChangeBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
+    void putGlyph(char32_t glyph);
+    void loseCursor();
     static std::size_t bytesOf(const ColourChange& change);
     Way shortestWay(int fromX, int fromY, int toX, int toY, std::size_t& bytes) const;
     void append(std::string_view text);
@@ -129,7 +147,6 @@ private:
     void takeColours(std::uint16_t attribute, bool foregroundSeen);
     int foregroundCode(unsigned nibble) const;
     int backgroundCode(unsigned nibble) const;
-    static bool leads(Way way, int fromX, int fromY, int toY);
     static std::size_t bytesOf(Way way, int fromX, int fromY, int toX, int toY);
     void go(Way way, int toX, int toY);
     void horizontalMove(int from, int to);

@@ -102,17 +102,19 @@ inline bool looksSame(const Cell& a, const Cell& b) {
     return wordOf(a) == wordOf(b) || blanksAlike(a, b);
 }
 
-// The cells that differ from what the terminal shows. Most of a row sent is as shown, so four
-// cells at a time are compared whole first.
+// Whether the four cells from a are the same to their last byte as those from b: most cells
+// compared are, so four at a time are compared whole first.
+bool fourSame(const Cell* a, const Cell* b) {
+    return ((wordOf(a[0]) ^ wordOf(b[0])) | (wordOf(a[1]) ^ wordOf(b[1])) |
+            (wordOf(a[2]) ^ wordOf(b[2])) | (wordOf(a[3]) ^ wordOf(b[3]))) == 0;
+}
+
+// The cells that differ from what the terminal shows.
 Columns neededCells(const Row& want, const Row& shown) {
     static_assert(columns % 4 == 0);
     Columns needed;
     for (std::size_t x = 0; x < index(columns); x += 4) {
-        const std::uint64_t differ = (wordOf(want[x]) ^ wordOf(shown[x])) |
-                                     (wordOf(want[x + 1]) ^ wordOf(shown[x + 1])) |
-                                     (wordOf(want[x + 2]) ^ wordOf(shown[x + 2])) |
-                                     (wordOf(want[x + 3]) ^ wordOf(shown[x + 3]));
-        if (differ == 0)
+        if (fourSame(&want[x], &shown[x]))
             continue;
         for (std::size_t k = x; k < x + 4; ++k)
             if (!looksSame(want[k], shown[k]))
@@ -148,6 +150,11 @@ int blankTail(const Row& want, int lowest) {
     if (!consoleshared::isBlank(last.glyph))
         return columns;
     int tail = columns - 1;
+    const std::uint64_t blank = wordOf(last);
+    while (tail - 4 >= lowest && tail >= 4 &&
+           ((wordOf(want[index(tail - 1)]) ^ blank) | (wordOf(want[index(tail - 2)]) ^ blank) |
+            (wordOf(want[index(tail - 3)]) ^ blank) | (wordOf(want[index(tail - 4)]) ^ blank)) == 0)
+        tail -= 4;
     while (tail > lowest && inTailOf(want[index(tail - 1)], last))
         --tail;
     return tail;
@@ -276,8 +283,15 @@ Columns neededAfter(const Row& want, const Row& shown, const Shift& shift) {
 int changedAfter(const Row& want, const Row& shown, int at, int n, int fewest) {
     int changed = n > 0 ? n : -n;
     const int start = n > 0 ? at + n : at, end = n > 0 ? columns : columns + n;
-    for (int x = start; x < end && changed < fewest; ++x)
+    int x = start;
+    while (x < end && changed < fewest) {
+        if (x + 4 <= end && fourSame(&want[index(x)], &shown[index(x - n)])) {
+            x += 4;
+            continue;
+        }
         changed += looksSame(want[index(x)], shown[index(x - n)]) ? 0 : 1;
+        ++x;
+    }
     return changed;
 }
 
