@@ -142,6 +142,12 @@ void TerminalEncoder::moveTo(int toX, int toY) {
         toX = columns - 1;
     if (toX == x && toY == y)
         return;
+    // Along the row to the right, the relative move is the shortest.
+    if (toY == y && x != unknown && x < toX) {
+        appendSequence(toX - x, 'C');
+        x = toX;
+        return;
+    }
     std::size_t bytes = 0;
     const Way way = shortestWay(x, y, toX, toY, bytes);
     if (buffer == nullptr) {
