@@ -75,14 +75,54 @@ std::size_t verticalBytes(int from, int to) {
     return to == from ? 0 : sequenceBytes(to > from ? to - from : from - to);
 }
 
+// An escape or a move formed whole before it goes in: they come a few bytes at a time, fewer
+// than a call to copy each piece would take.
+class Formed {
+public:
+    void add(std::string_view text) {
+        std::copy(text.begin(), text.end(), bytes.data() + size);
+        size += text.size();
+    }
+    void add(char c) { bytes[size++] = c; }
+    void number(int value) { size += decimal(value, bytes.data() + size); }
+    // A control sequence with a count, left out where it is 1, the sequence's own default.
+    void sequence(int count, char final) {
+        add("\x1b[");
+        if (count != 1)
+            number(count);
+        add(final);
+    }
+    void horizontal(int from, int to) {
+        if (to > from)
+            sequence(to - from, 'C');
+        else if (from - to <= 3)
+            for (int i = from; i > to; --i)
+                add('\b');
+        else
+            sequence(from - to, 'D');
+    }
+    void vertical(int from, int to) {
+        if (to > from)
+            sequence(to - from, 'B');
+        else if (to < from)
+            sequence(from - to, 'A');
+    }
+    std::string_view text() const { return {bytes.data(), size}; }
+
+private:
+    // The longest: a move from the line's start down and along, of counts of 10 digits.
+    std::array<char, 32> bytes{};
+    std::size_t size = 0;
+};
+
 } // namespace
 
 // Without bright colours of its own, a terminal shows the table in the normal ones.
-int TerminalEncoder::foregroundCode(unsigned nibble) const {
+inline int TerminalEncoder::foregroundCode(unsigned nibble) const {
     return (terminal.hasBrightColours() ? brightForegrounds : plainForegrounds)[nibble & 15u];
 }
 
-int TerminalEncoder::backgroundCode(unsigned nibble) const {
+inline int TerminalEncoder::backgroundCode(unsigned nibble) const {
     return (terminal.hasBrightColours() ? brightBackgrounds : plainBackgrounds)[nibble & 15u];
 }
 
@@ -212,7 +252,7 @@ std::size_t TerminalEncoder::colourChangeBytes(Pen& from, std::uint16_t attribut
     return bytesOf(change);
 }
 
-std::size_t TerminalEncoder::moveBytes(int fromX, int fromY, int toX, int toY) const {
+std::size_t TerminalEncoder::anyMoveBytes(int fromX, int fromY, int toX, int toY) const {
     if (toX == pastTheEnd && !(fromX == pastTheEnd && fromY == toY))
         toX = columns - 1;
     if (toX == fromX && toY == fromY)
@@ -222,11 +262,7 @@ std::size_t TerminalEncoder::moveBytes(int fromX, int fromY, int toX, int toY) c
     return bytes;
 }
 
-std::size_t TerminalEncoder::glyphBytes(char32_t glyph) {
-    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-}
-
-std::size_t TerminalEncoder::shiftBytes(int count) {
+std::size_t TerminalEncoder::largeShiftBytes(int count) {
     return sequenceBytes(count);
 }
 
@@ -246,35 +282,22 @@ void TerminalEncoder::append(std::string_view text) {
     length += text.size();
 }
 
-void TerminalEncoder::appendNumber(int value) {
-    if (buffer == nullptr) {
-        length += digitsOf(value);
-        return;
-    }
-    char digits[12];
-    append(std::string_view(digits, decimal(value, digits)));
-}
-
-// A control sequence with a count, left out where it is 1, the sequence's own default; formed
-// whole before it goes in, as most of what moves the cursor is one.
+// A control sequence with a count, left out where it is 1, the sequence's own default.
 void TerminalEncoder::appendSequence(int count, char final) {
     if (buffer == nullptr) {
         length += sequenceBytes(count);
         return;
     }
-    char sequence[16] = {'\x1b', '['};
-    std::size_t size = 2;
-    if (count != 1)
-        size += decimal(count, sequence + size);
-    sequence[size++] = final;
-    append(std::string_view(sequence, size));
+    Formed sequence;
+    sequence.sequence(count, final);
+    append(sequence.text());
 }
 
 // The foreground of a blank is not seen, so a blank never asks for a new one.
 // A terminal that shows bright colours as bold ones (the Linux console) keeps the bold through a
 // normal colour, so the intensity is put back to normal before one.
-TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint16_t attribute,
-                                                            bool foregroundSeen) const {
+inline TerminalEncoder::ColourChange
+TerminalEncoder::colourChange(Pen from, std::uint16_t attribute, bool foregroundSeen) const {
     ColourChange change;
     // The pen has the attribute's colours already: nothing to send.
     if (attribute == from.whole) {
@@ -295,8 +318,14 @@ TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint1
     change.normalIntensity = change.foreground && terminal.hasBrightColours() && mayBeBold &&
                              wantedForeground < firstBrightForeground;
     const int foreground = change.foreground ? wantedForeground : from.foreground;
-    change.after = {foreground, wantedBackground,
-                    foreground == wantedForeground ? attribute : noAttribute};
+    // A blank that changes nothing leaves the pen in the colours of the attribute it had, so
+    // that the glyphs after it in that attribute need no look at the pen.
+    const bool unchanged = !change.foreground && !change.background;
+    const int whole = foreground == wantedForeground ? attribute
+                      : unchanged                    ? from.whole
+                                                     : noAttribute;
+    const int blank = !unchanged ? noAttribute : foregroundSeen ? from.blank : attribute;
+    change.after = {foreground, wantedBackground, whole, blank};
     return change;
 }
 
@@ -319,16 +348,16 @@ void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) 
     } else if (change.reset) {
         append("\x1b[0m");
     } else if (change.foreground || change.background) {
-        append("\x1b[");
-        if (change.normalIntensity)
-            append("22;");
+        Formed escape;
+        escape.add(change.normalIntensity ? "\x1b[22;" : "\x1b[");
         if (change.foreground)
-            appendNumber(change.after.foreground);
+            escape.number(change.after.foreground);
         if (change.foreground && change.background)
-            append(";");
+            escape.add(';');
         if (change.background)
-            appendNumber(change.after.background);
-        append("m");
+            escape.number(change.after.background);
+        escape.add('m');
+        append(escape.text());
     }
 }
 
@@ -382,52 +411,37 @@ std::size_t TerminalEncoder::bytesOf(Way way, int fromX, int fromY, int toX, int
 }
 
 void TerminalEncoder::go(Way way, int toX, int toY) {
+    Formed move;
     switch (way) {
     case Way::absolute:
-        append("\x1b[");
+        move.add("\x1b[");
         if (toY > 0 || toX > 0)
-            appendNumber(toY + 1);
+            move.number(toY + 1);
         if (toX > 0) {
-            append(";");
-            appendNumber(toX + 1);
+            move.add(';');
+            move.number(toX + 1);
         }
-        append("H");
+        move.add('H');
         break;
     case Way::relative:
-        verticalMove(y, toY);
-        horizontalMove(x, toX);
+        move.vertical(y, toY);
+        move.horizontal(x, toX);
         break;
     case Way::fromLineStart:
-        append("\r");
-        verticalMove(y, toY);
-        horizontalMove(0, toX);
+        move.add('\r');
+        move.vertical(y, toY);
+        move.horizontal(0, toX);
         break;
     case Way::fromNextLineStart:
-        append("\r\n");
-        horizontalMove(0, toX);
+        move.add("\r\n");
+        move.horizontal(0, toX);
         break;
     case Way::fromSecondLineStart:
-        append("\r\n\r\n");
-        horizontalMove(0, toX);
+        move.add("\r\n\r\n");
+        move.horizontal(0, toX);
         break;
     }
+    append(move.text());
     x = toX;
     y = toY;
-}
-
-void TerminalEncoder::horizontalMove(int from, int to) {
-    if (to > from)
-        appendSequence(to - from, 'C');
-    else if (from - to <= 3)
-        for (int i = from; i > to; --i)
-            append("\b");
-    else
-        appendSequence(from - to, 'D');
-}
-
-void TerminalEncoder::verticalMove(int from, int to) {
-    if (to > from)
-        appendSequence(to - from, 'B');
-    else if (to < from)
-        appendSequence(from - to, 'A');
 }

@@ -99,27 +99,38 @@ bool blanksAlike(const Cell& a, const Cell& b) {
 
 // Most cells compared are the same to their last byte, which is seen first.
 inline bool looksSame(const Cell& a, const Cell& b) {
-    return wordOf(a) == wordOf(b) || blanksAlike(a, b);
+    return wordOf(a) == wordOf(b) || (a.glyph == b.glyph && blanksAlike(a, b));
 }
 
-// Whether the four cells from a are the same to their last byte as those from b: most cells
-// compared are, so four at a time are compared whole first.
-bool fourSame(const Cell* a, const Cell* b) {
-    return ((wordOf(a[0]) ^ wordOf(b[0])) | (wordOf(a[1]) ^ wordOf(b[1])) |
-            (wordOf(a[2]) ^ wordOf(b[2])) | (wordOf(a[3]) ^ wordOf(b[3]))) == 0;
+// Rows are compared a stretch at a time by their memory, which is quick where most of it is the
+// same, as most of a row sent is; only a stretch that differs is looked at cell by cell.
+constexpr int stretch = 16;
+
+bool sameCells(const Cell* a, const Cell* b, int count) {
+    return std::memcmp(a, b, sizeof(Cell) * index(count)) == 0;
+}
+
+// The columns x from..to-1 where the wanted cell does not look like the shown one at x - n, left
+// to right, to `visit` until it says to stop.
+template <typename Visit>
+void eachDiffering(const Row& want, const Row& shown, int n, int from, int to, Visit visit) {
+    for (int start = from; start < to; start += stretch) {
+        const int end = std::min(start + stretch, to);
+        if (sameCells(&want[index(start)], &shown[index(start - n)], end - start))
+            continue;
+        for (int x = start; x < end; ++x)
+            if (!looksSame(want[index(x)], shown[index(x - n)]) && !visit(x))
+                return;
+    }
 }
 
 // The cells that differ from what the terminal shows.
 Columns neededCells(const Row& want, const Row& shown) {
-    static_assert(columns % 4 == 0);
     Columns needed;
-    for (std::size_t x = 0; x < index(columns); x += 4) {
-        if (fourSame(&want[x], &shown[x]))
-            continue;
-        for (std::size_t k = x; k < x + 4; ++k)
-            if (!looksSame(want[k], shown[k]))
-                mark(needed, static_cast<int>(k));
-    }
+    eachDiffering(want, shown, 0, 0, columns, [&needed](int x) {
+        mark(needed, x);
+        return true;
+    });
     return needed;
 }
 
@@ -129,14 +140,14 @@ Columns neededOnACleared(const Row& want) {
     return neededCells(want, cleared);
 }
 
-// A row to be sent: its cells and where its blank tail begins, or where a column from which on
-// all cells to be sent are in it.
+// A row to be sent: its cells and where its blank tail begins, or, where the tail reaches
+// further left than anything to be sent, the first column that is.
 struct Wanted {
     const Row& cells;
     int tail;
 };
 
-// A blank of one background as the row's last cell, which is one.
+// Whether the cell is a blank of the background of the row's last cell, itself a blank.
 bool inTailOf(const Cell& cell, const Cell& last) {
     return wordOf(cell) == wordOf(last) ||
            (consoleshared::isBlank(cell.glyph) &&
@@ -150,11 +161,10 @@ int blankTail(const Row& want, int lowest) {
     if (!consoleshared::isBlank(last.glyph))
         return columns;
     int tail = columns - 1;
-    const std::uint64_t blank = wordOf(last);
-    while (tail - 4 >= lowest && tail >= 4 &&
-           ((wordOf(want[index(tail - 1)]) ^ blank) | (wordOf(want[index(tail - 2)]) ^ blank) |
-            (wordOf(want[index(tail - 3)]) ^ blank) | (wordOf(want[index(tail - 4)]) ^ blank)) == 0)
-        tail -= 4;
+    // Mostly the same blank as the last one all along.
+    while (tail - stretch >= lowest &&
+           sameCells(&want[index(tail - stretch)], &want[index(tail - stretch + 1)], stretch))
+        tail -= stretch;
     while (tail > lowest && inTailOf(want[index(tail - 1)], last))
         --tail;
     return tail;
@@ -188,6 +198,12 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
         return false;
     TerminalEncoder::Pen moving = out.pen(), rewriting = out.pen();
     const std::size_t move = out.moveBytes(from, y, x, y) + priceOf(out, moving, want[index(x)]);
+    // The glyphs alone are mostly more than the move, and are told without a colour.
+    std::size_t glyphs = 0;
+    for (int k = from; k <= x; ++k)
+        glyphs += TerminalEncoder::glyphBytes(want[index(k)].glyph);
+    if (glyphs > move)
+        return false;
     std::size_t rewrite = 0;
     for (int k = from; k <= x && rewrite <= move; ++k)
         rewrite += priceOf(out, rewriting, want[index(k)]);
@@ -256,6 +272,45 @@ void sendRowOver(const RowSend& send, const Columns& needed) {
     out.eraseToEndOfLine(tailAttribute);
 }
 
+// The fewest bytes that can take the cursor from one cell to another on its way along a row: a
+// move, or on the same row the glyphs of the cells passed over, whichever is fewer.
+std::size_t leastPassage(const TerminalEncoder& out, const Row& want, int fromX, int fromY, int x,
+                         int y) {
+    const std::size_t move = out.moveBytes(fromX, fromY, x, y);
+    if (fromY != y || fromX == TerminalEncoder::unknown || fromX >= x)
+        return move;
+    std::size_t passedOver = 0;
+    for (int k = fromX; k < x && passedOver < move; ++k)
+        passedOver += TerminalEncoder::glyphBytes(want[index(k)].glyph);
+    return std::min(move, passedOver);
+}
+
+// No way of sending the needed cells from where `out` stands takes fewer bytes than this: their
+// glyphs and the least passage to each, and for a blank tail that may be erased, its glyphs or
+// the bytes of an erase, whichever is fewer.
+std::size_t leastBytes(const TerminalEncoder& out, const RowSend& send, const Columns& needed) {
+    const Row& want = send.wanted.cells;
+    const int first = nextIn(needed, send.wanted.tail);
+    const bool mayErase =
+        first < columns && mayEraseIn(out, want[index(columns - 1)].attribute, send.width);
+    std::size_t least = 0, tail = 0;
+    int cursorX = out.cursorX(), cursorY = out.cursorY();
+    eachIn(needed, 0, columns, [&](int x) {
+        const std::size_t glyph = TerminalEncoder::glyphBytes(want[index(x)].glyph);
+        if (mayErase && x >= first) {
+            tail += glyph;
+            return true;
+        }
+        if (cursorX != x || cursorY != send.y)
+            least += leastPassage(out, want, cursorX, cursorY, x, send.y);
+        least += glyph;
+        cursorX = x + 1;
+        cursorY = send.y;
+        return true;
+    });
+    return least + std::min(tail, TerminalEncoder::eraseBytes);
+}
+
 // Cells shifted right (insert) or left by count from column at, as insert and delete character
 // leave them: the cells that come in are blanks of a colour that is not counted on.
 struct Shift {
@@ -268,13 +323,18 @@ struct Shift {
 // row's first changed one.
 Columns neededAfter(const Row& want, const Row& shown, const Shift& shift) {
     Columns needed;
-    const int n = shift.count > 0 ? shift.count : -shift.count;
-    for (int x = shift.at; x < columns; ++x) {
-        const int from = shift.count > 0 ? x - n : x + n;
-        const bool comesIn = shift.count > 0 ? from < shift.at : from >= columns;
-        if (comesIn || !looksSame(want[index(x)], shown[index(from)]))
-            mark(needed, x);
-    }
+    auto markIt = [&needed](int x) {
+        mark(needed, x);
+        return true;
+    };
+    const int n = shift.count;
+    // The cells that come in at the shift's column, or at the end of the line.
+    const int keptFrom = n > 0 ? shift.at + n : shift.at, keptTo = n > 0 ? columns : columns + n;
+    for (int x = shift.at; x < keptFrom; ++x)
+        mark(needed, x);
+    for (int x = keptTo; x < columns; ++x)
+        mark(needed, x);
+    eachDiffering(want, shown, n, keptFrom, keptTo, markIt);
     return needed;
 }
 
@@ -283,15 +343,9 @@ Columns neededAfter(const Row& want, const Row& shown, const Shift& shift) {
 int changedAfter(const Row& want, const Row& shown, int at, int n, int fewest) {
     int changed = n > 0 ? n : -n;
     const int start = n > 0 ? at + n : at, end = n > 0 ? columns : columns + n;
-    int x = start;
-    while (x < end && changed < fewest) {
-        if (x + 4 <= end && fourSame(&want[index(x)], &shown[index(x - n)])) {
-            x += 4;
-            continue;
-        }
-        changed += looksSame(want[index(x)], shown[index(x - n)]) ? 0 : 1;
-        ++x;
-    }
+    if (changed >= fewest)
+        return changed;
+    eachDiffering(want, shown, n, start, end, [&](int) { return ++changed < fewest; });
     return changed;
 }
 
@@ -355,12 +409,15 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
         sendRowOver(send, plain);
         return;
     }
-    // Mostly the shift is the shorter way; where the row unshifted costs no more, it is taken
-    // back. The row unshifted is priced only as far as the shift's cost.
+    // Mostly the shift is the shorter way, often by more than the least the row unshifted could
+    // cost; else the row unshifted is priced as far as the shift's cost, and where it costs no
+    // more, the shift is taken back.
     TerminalEncoder unshifted = out.counting();
     const TerminalEncoder::Mark beforeRow = out.mark();
     shiftAndSend(send, neededAfter(want, shown, shift), shift);
     const std::size_t shifting = out.sentSince(beforeRow);
+    if (leastBytes(unshifted, send, plain) > shifting)
+        return;
     sendRowOver({unshifted, y, wanted, width, shifting}, plain);
     if (unshifted.size() > shifting)
         return;
