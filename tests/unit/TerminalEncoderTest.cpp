@@ -69,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"BlankOfAnotherForegroundSendsNothing",
                    {{onWhite, 'X'}, {redOnWhite, ' '}, {greyOnWhite, ' '}, {onWhite, 'Y'}},
                    "\x1b[30;107mX  Y"},
+        // Blanks that left the pen as it was leave it so for more of them, until a background
+        // changes it.
+        ColourCase{"BlanksBetweenGlyphsOfAnotherForegroundKeepThePen",
+                   {{redOnWhite, 'X'},
+                    {onWhite, ' '},
+                    {onWhite, ' '},
+                    {redOnWhite, 'Y'},
+                    {red, ' '},
+                    {onWhite, ' '},
+                    {onWhite, 'Z'}},
+                   "\x1b[91;107mX  Y\x1b[40m \x1b[107m \x1b[22;30mZ"},
         ColourCase{"BlankOfAnotherBackgroundChangesOnlyIt",
                    {{onWhite, 'X'}, {red, ' '}, {red, 'Y'}},
                    "\x1b[30;107mX\x1b[40m \x1b[91mY"},
