@@ -51,6 +51,14 @@ std::size_t digitsOf(int value) {
     return digits;
 }
 
+// The decimal digits of a value that is not negative, into `out`, which holds 12: how many.
+std::size_t decimal(int value, char* out) {
+    const std::size_t count = digitsOf(value);
+    for (std::size_t i = count; i > 0; --i, value /= 10)
+        out[i - 1] = static_cast<char>('0' + value % 10);
+    return count;
+}
+
 // What appendSequence sends: the introducer, the count unless it is 1, the final byte.
 std::size_t sequenceBytes(int count) {
     return 3 + (count != 1 ? digitsOf(count) : 0);
@@ -67,14 +75,54 @@ std::size_t verticalBytes(int from, int to) {
     return to == from ? 0 : sequenceBytes(to > from ? to - from : from - to);
 }
 
+// An escape or a move formed whole before it goes in: they come a few bytes at a time, fewer
+// than a call to copy each piece would take.
+class Formed {
+public:
+    void add(std::string_view text) {
+        std::copy(text.begin(), text.end(), bytes.data() + size);
+        size += text.size();
+    }
+    void add(char c) { bytes[size++] = c; }
+    void number(int value) { size += decimal(value, bytes.data() + size); }
+    // A control sequence with a count, left out where it is 1, the sequence's own default.
+    void sequence(int count, char final) {
+        add("\x1b[");
+        if (count != 1)
+            number(count);
+        add(final);
+    }
+    void horizontal(int from, int to) {
+        if (to > from)
+            sequence(to - from, 'C');
+        else if (from - to <= 3)
+            for (int i = from; i > to; --i)
+                add('\b');
+        else
+            sequence(from - to, 'D');
+    }
+    void vertical(int from, int to) {
+        if (to > from)
+            sequence(to - from, 'B');
+        else if (to < from)
+            sequence(from - to, 'A');
+    }
+    std::string_view text() const { return {bytes.data(), size}; }
+
+private:
+    // The longest: a move from the line's start down and along, of counts of 10 digits.
+    std::array<char, 32> bytes{};
+    std::size_t size = 0;
+};
+
 } // namespace
 
 // Without bright colours of its own, a terminal shows the table in the normal ones.
-int TerminalEncoder::foregroundCode(unsigned nibble) const {
+inline int TerminalEncoder::foregroundCode(unsigned nibble) const {
     return (terminal.hasBrightColours() ? brightForegrounds : plainForegrounds)[nibble & 15u];
 }
 
-int TerminalEncoder::backgroundCode(unsigned nibble) const {
+inline int TerminalEncoder::backgroundCode(unsigned nibble) const {
     return (terminal.hasBrightColours() ? brightBackgrounds : plainBackgrounds)[nibble & 15u];
 }
 
@@ -134,6 +182,12 @@ void TerminalEncoder::moveTo(int toX, int toY) {
         toX = columns - 1;
     if (toX == x && toY == y)
         return;
+    // Along the row to the right, the relative move is the shortest.
+    if (toY == y && x != unknown && x < toX) {
+        appendSequence(toX - x, 'C');
+        x = toX;
+        return;
+    }
     std::size_t bytes = 0;
     const Way way = shortestWay(x, y, toX, toY, bytes);
     if (buffer == nullptr) {
@@ -145,10 +199,7 @@ void TerminalEncoder::moveTo(int toX, int toY) {
     }
 }
 
-void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
-    // Most glyphs come in the colours of the one before.
-    if (attribute != penNow.whole)
-        takeColours(attribute, !consoleshared::isBlank(glyph));
+void TerminalEncoder::putGlyph(char32_t glyph) {
     if (buffer == nullptr) {
         length += glyphBytes(glyph);
     } else if (length + maxGlyphBytes <= capacity) {
@@ -158,11 +209,11 @@ void TerminalEncoder::put(char32_t glyph, std::uint16_t attribute) {
         const std::size_t size = encodeUtf8(glyph, utf8);
         append(std::string_view(utf8, size));
     }
-    // A glyph past the end wraps on some terminals and not on others: nothing is known then.
-    if (x == pastTheEnd)
-        x = y = unknown;
-    else if (x != unknown)
-        ++x;
+}
+
+// A glyph past the end wraps on some terminals and not on others: nothing is known then.
+void TerminalEncoder::loseCursor() {
+    x = y = unknown;
 }
 
 void TerminalEncoder::putText(std::string_view utf8, int cells) {
@@ -194,16 +245,14 @@ bool TerminalEncoder::penIsDefault() const {
     return penNow.foreground == defaultColour && penNow.background == defaultColour;
 }
 
-std::size_t TerminalEncoder::colourBytes(Pen& from, std::uint16_t attribute,
-                                         bool foregroundSeen) const {
-    if (attribute == from.whole)
-        return 0;
+std::size_t TerminalEncoder::colourChangeBytes(Pen& from, std::uint16_t attribute,
+                                               bool foregroundSeen) const {
     const ColourChange change = colourChange(from, attribute, foregroundSeen);
     from = change.after;
     return bytesOf(change);
 }
 
-std::size_t TerminalEncoder::moveBytes(int fromX, int fromY, int toX, int toY) const {
+std::size_t TerminalEncoder::anyMoveBytes(int fromX, int fromY, int toX, int toY) const {
     if (toX == pastTheEnd && !(fromX == pastTheEnd && fromY == toY))
         toX = columns - 1;
     if (toX == fromX && toY == fromY)
@@ -213,11 +262,7 @@ std::size_t TerminalEncoder::moveBytes(int fromX, int fromY, int toX, int toY) c
     return bytes;
 }
 
-std::size_t TerminalEncoder::glyphBytes(char32_t glyph) {
-    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-}
-
-std::size_t TerminalEncoder::shiftBytes(int count) {
+std::size_t TerminalEncoder::largeShiftBytes(int count) {
     return sequenceBytes(count);
 }
 
@@ -237,33 +282,22 @@ void TerminalEncoder::append(std::string_view text) {
     length += text.size();
 }
 
-void TerminalEncoder::appendNumber(int value) {
-    if (buffer == nullptr) {
-        length += digitsOf(value);
-        return;
-    }
-    char digits[12];
-    std::size_t count = 0;
-    do {
-        digits[sizeof digits - ++count] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && count < sizeof digits);
-    append(std::string_view(digits + sizeof digits - count, count));
-}
-
 // A control sequence with a count, left out where it is 1, the sequence's own default.
 void TerminalEncoder::appendSequence(int count, char final) {
-    append("\x1b[");
-    if (count != 1)
-        appendNumber(count);
-    append(std::string_view(&final, 1));
+    if (buffer == nullptr) {
+        length += sequenceBytes(count);
+        return;
+    }
+    Formed sequence;
+    sequence.sequence(count, final);
+    append(sequence.text());
 }
 
 // The foreground of a blank is not seen, so a blank never asks for a new one.
 // A terminal that shows bright colours as bold ones (the Linux console) keeps the bold through a
 // normal colour, so the intensity is put back to normal before one.
-TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint16_t attribute,
-                                                            bool foregroundSeen) const {
+inline TerminalEncoder::ColourChange
+TerminalEncoder::colourChange(Pen from, std::uint16_t attribute, bool foregroundSeen) const {
     ColourChange change;
     // The pen has the attribute's colours already: nothing to send.
     if (attribute == from.whole) {
@@ -284,8 +318,14 @@ TerminalEncoder::ColourChange TerminalEncoder::colourChange(Pen from, std::uint1
     change.normalIntensity = change.foreground && terminal.hasBrightColours() && mayBeBold &&
                              wantedForeground < firstBrightForeground;
     const int foreground = change.foreground ? wantedForeground : from.foreground;
-    change.after = {foreground, wantedBackground,
-                    foreground == wantedForeground ? attribute : noAttribute};
+    // A blank that changes nothing leaves the pen in the colours of the attribute it had, so
+    // that the glyphs after it in that attribute need no look at the pen.
+    const bool unchanged = !change.foreground && !change.background;
+    const int whole = foreground == wantedForeground ? attribute
+                      : unchanged                    ? from.whole
+                                                     : noAttribute;
+    const int blank = !unchanged ? noAttribute : foregroundSeen ? from.blank : attribute;
+    change.after = {foreground, wantedBackground, whole, blank};
     return change;
 }
 
@@ -308,62 +348,51 @@ void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) 
     } else if (change.reset) {
         append("\x1b[0m");
     } else if (change.foreground || change.background) {
-        append("\x1b[");
-        if (change.normalIntensity)
-            append("22;");
+        Formed escape;
+        escape.add(change.normalIntensity ? "\x1b[22;" : "\x1b[");
         if (change.foreground)
-            appendNumber(change.after.foreground);
+            escape.number(change.after.foreground);
         if (change.foreground && change.background)
-            append(";");
+            escape.add(';');
         if (change.background)
-            appendNumber(change.after.background);
-        append("m");
+            escape.number(change.after.background);
+        escape.add('m');
+        append(escape.text());
     }
 }
 
+// The ways in turn, each taken only where it is shorter than all before it. A move along the
+// row to the right is the most common, and a relative one is always the shortest for it.
 TerminalEncoder::Way TerminalEncoder::shortestWay(int fromX, int fromY, int toX, int toY,
                                                   std::size_t& bytes) const {
+    if (fromY == toY && fromX != unknown && fromX < toX) {
+        bytes = sequenceBytes(toX - fromX);
+        return Way::relative;
+    }
     Way best = Way::absolute;
     bytes = bytesOf(Way::absolute, fromX, fromY, toX, toY);
-    // The ways in turn, each taken only where it is shorter than all before it.
-    auto weigh = [&](Way way) {
-        if (!leads(way, fromX, fromY, toY))
-            return;
-        const std::size_t size = bytesOf(way, fromX, fromY, toX, toY);
+    if (fromX == unknown)
+        return best;
+    const std::size_t vertical = verticalBytes(fromY, toY), fromStart = horizontalBytes(0, toX);
+    auto weigh = [&](Way way, std::size_t size) {
         if (size < bytes) {
             bytes = size;
             best = way;
         }
     };
-    if (fromX != unknown) {
-        weigh(Way::relative);
-        weigh(Way::fromLineStart);
-        weigh(Way::fromNextLineStart);
-        weigh(Way::fromSecondLineStart);
-    }
+    if (fromX != pastTheEnd)
+        weigh(Way::relative, vertical + horizontalBytes(fromX, toX));
+    weigh(Way::fromLineStart, 1 + vertical + fromStart);
+    if (toY == fromY + 1)
+        weigh(Way::fromNextLineStart, 2 + fromStart);
+    if (toY == fromY + 2)
+        weigh(Way::fromSecondLineStart, 4 + fromStart);
     return best;
 }
 
-// A line feed below the last row would scroll, and a count from past the end has no column to
-// start from.
-bool TerminalEncoder::leads(Way way, int fromX, int fromY, int toY) {
-    const bool known = fromX != unknown;
-    switch (way) {
-    case Way::absolute:
-        return true;
-    case Way::relative:
-        return known && fromX != pastTheEnd;
-    case Way::fromLineStart:
-        return known;
-    case Way::fromNextLineStart:
-        return known && toY == fromY + 1;
-    case Way::fromSecondLineStart:
-        return known && toY == fromY + 2;
-    }
-    return false;
-}
-
 // What go sends, worked out without sending it.
+// A line feed below the last row would scroll, and a count from past the end has no column to
+// start from: shortestWay weighs a way only where it leads.
 std::size_t TerminalEncoder::bytesOf(Way way, int fromX, int fromY, int toX, int toY) {
     switch (way) {
     case Way::absolute:
@@ -382,52 +411,37 @@ std::size_t TerminalEncoder::bytesOf(Way way, int fromX, int fromY, int toX, int
 }
 
 void TerminalEncoder::go(Way way, int toX, int toY) {
+    Formed move;
     switch (way) {
     case Way::absolute:
-        append("\x1b[");
+        move.add("\x1b[");
         if (toY > 0 || toX > 0)
-            appendNumber(toY + 1);
+            move.number(toY + 1);
         if (toX > 0) {
-            append(";");
-            appendNumber(toX + 1);
+            move.add(';');
+            move.number(toX + 1);
         }
-        append("H");
+        move.add('H');
         break;
     case Way::relative:
-        verticalMove(y, toY);
-        horizontalMove(x, toX);
+        move.vertical(y, toY);
+        move.horizontal(x, toX);
         break;
     case Way::fromLineStart:
-        append("\r");
-        verticalMove(y, toY);
-        horizontalMove(0, toX);
+        move.add('\r');
+        move.vertical(y, toY);
+        move.horizontal(0, toX);
         break;
     case Way::fromNextLineStart:
-        append("\r\n");
-        horizontalMove(0, toX);
+        move.add("\r\n");
+        move.horizontal(0, toX);
         break;
     case Way::fromSecondLineStart:
-        append("\r\n\r\n");
-        horizontalMove(0, toX);
+        move.add("\r\n\r\n");
+        move.horizontal(0, toX);
         break;
     }
+    append(move.text());
     x = toX;
     y = toY;
-}
-
-void TerminalEncoder::horizontalMove(int from, int to) {
-    if (to > from)
-        appendSequence(to - from, 'C');
-    else if (from - to <= 3)
-        for (int i = from; i > to; --i)
-            append("\b");
-    else
-        appendSequence(from - to, 'D');
-}
-
-void TerminalEncoder::verticalMove(int from, int to) {
-    if (to > from)
-        appendSequence(to - from, 'B');
-    else if (to < from)
-        appendSequence(from - to, 'A');
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ConsoleShared.h"
 #include "TerminalDescription.h"
+#include "Utf8.h"
 #include "screen/TableSize.h"
 
 #include <cstddef>
@@ -62,8 +64,22 @@ public:
     void clearTerminal();
     // Column x (0 to 79, or pastTheEnd to stay there), row y (0 to 24).
     void moveTo(int x, int y);
-    // One glyph in the attribute's colours at the cursor, which moves on by one column.
-    void put(char32_t glyph, std::uint16_t attribute);
+    // One glyph in the attribute's colours at the cursor, which moves on by one column. Most
+    // glyphs come in the colours of the one before, and most of those in ASCII.
+    void put(char32_t glyph, std::uint16_t attribute) {
+        if (const bool seen = !consoleshared::isBlank(glyph); !keeps(penNow, attribute, seen))
+            takeColours(attribute, seen);
+        if (glyph < 0x80 && buffer != nullptr && length < capacity)
+            buffer[length++] = static_cast<char>(glyph);
+        else if (buffer != nullptr && length + maxGlyphBytes <= capacity)
+            length += encodeUtf8(glyph, buffer + length);
+        else
+            putGlyph(glyph);
+        if (x == pastTheEnd)
+            loseCursor();
+        else if (x != unknown)
+            ++x;
+    }
     // Text already in UTF-8, as many cells wide, in the pen's colours as they are.
     void putText(std::string_view utf8, int cells);
     // The pen takes both colours of the attribute, as typed text is echoed in them.
@@ -75,26 +91,41 @@ public:
     void insertCells(int count);
     void deleteCells(int count);
 
+    static constexpr int noAttribute = -1;
     // The colours of the pen as the terminal's colour numbers, and the bytes that put (of a glyph
     // seen in its foreground or a blank) and eraseToEndOfLine send ahead for the attribute, from
     // that pen; the pen becomes the one they leave.
-    // `whole` is the attribute whose colours the pen has, both of them, or noAttribute.
+    // `whole` is the attribute whose colours the pen has, both of them, or noAttribute; `blank` one
+    // in which a blank was put without a change of the pen, as it may be again, or noAttribute.
     struct Pen {
         int foreground, background, whole;
+        int blank = noAttribute;
     };
     struct Mark {
         std::size_t length;
         int x, y;
         Pen pen;
     };
-    static constexpr int noAttribute = -1;
     Pen pen() const { return penNow; }
-    std::size_t colourBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
+    std::size_t colourBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const {
+        if (keeps(pen, attribute, foregroundSeen))
+            return 0;
+        return colourChangeBytes(pen, attribute, foregroundSeen);
+    }
     // The bytes of the shortest move from one cell to another (from the cursor, as moveTo sends
     // it), of a glyph, and of a shift of a line's cells.
-    std::size_t moveBytes(int fromX, int fromY, int toX, int toY) const;
-    static std::size_t glyphBytes(char32_t glyph);
-    static std::size_t shiftBytes(int count);
+    std::size_t moveBytes(int fromX, int fromY, int toX, int toY) const {
+        // Along the row to the right, the relative move is the shortest.
+        if (fromY == toY && fromX != unknown && fromX < toX && toX < pastTheEnd)
+            return shiftBytes(toX - fromX);
+        return anyMoveBytes(fromX, fromY, toX, toY);
+    }
+    static std::size_t glyphBytes(char32_t glyph) {
+        return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
+    }
+    static std::size_t shiftBytes(int count) {
+        return count == 1 ? 3 : count < 10 ? 4 : count < 100 ? 5 : largeShiftBytes(count);
+    }
     static constexpr std::size_t eraseBytes = 3;
 
     int cursorX() const { return x; }
@@ -120,20 +151,25 @@ private:
         Pen after;
     };
 
+    // Whether the pen is known to need no change for the attribute.
+    static bool keeps(const Pen& pen, std::uint16_t attribute, bool foregroundSeen) {
+        return attribute == pen.whole || (!foregroundSeen && attribute == pen.blank);
+    }
     ColourChange colourChange(Pen from, std::uint16_t attribute, bool foregroundSeen) const;
+    std::size_t colourChangeBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
+    void putGlyph(char32_t glyph);
+    std::size_t anyMoveBytes(int fromX, int fromY, int toX, int toY) const;
+    static std::size_t largeShiftBytes(int count);
+    void loseCursor();
     static std::size_t bytesOf(const ColourChange& change);
     Way shortestWay(int fromX, int fromY, int toX, int toY, std::size_t& bytes) const;
     void append(std::string_view text);
-    void appendNumber(int value);
     void appendSequence(int count, char final);
     void takeColours(std::uint16_t attribute, bool foregroundSeen);
     int foregroundCode(unsigned nibble) const;
     int backgroundCode(unsigned nibble) const;
-    static bool leads(Way way, int fromX, int fromY, int toY);
     static std::size_t bytesOf(Way way, int fromX, int fromY, int toX, int toY);
     void go(Way way, int toX, int toY);
-    void horizontalMove(int from, int to);
-    void verticalMove(int from, int to);
 
     char* buffer = nullptr;
     std::size_t capacity = 0;

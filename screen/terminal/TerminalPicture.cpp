@@ -61,17 +61,25 @@ int nextIn(const Columns& set, int x) {
     return columns;
 }
 
-// What the row of the terminal shows before the row is sent, cell by cell; a cell that is not
-// known is sent whatever it should show.
-struct Target {
-    Row cells;
-    Columns unknown;
-};
+// The set's columns from..to-1, left to right, to `visit` until it says to stop.
+template <typename Visit> void eachIn(const Columns& set, int from, int to, Visit visit) {
+    for (int word = from >> 6; word <= (to - 1) >> 6; ++word) {
+        const int base = word << 6;
+        std::uint64_t bits = set.words[static_cast<std::size_t>(word)];
+        if (from > base)
+            bits &= ~std::uint64_t{0} << (from - base);
+        for (; bits != 0; bits &= bits - 1) {
+            const int x = base + std::countr_zero(bits);
+            if (x >= to || !visit(x))
+                return;
+        }
+    }
+}
 
-Columns allColumns() {
+constexpr Columns allColumns() {
     Columns all;
-    for (int x = 0; x < columns; ++x)
-        mark(all, x);
+    all.words[0] = ~std::uint64_t{0};
+    all.words[1] = (std::uint64_t{1} << (columns - 64)) - 1;
     return all;
 }
 
@@ -91,21 +99,86 @@ bool blanksAlike(const Cell& a, const Cell& b) {
 
 // Most cells compared are the same to their last byte, which is seen first.
 inline bool looksSame(const Cell& a, const Cell& b) {
-    return wordOf(a) == wordOf(b) || blanksAlike(a, b);
+    return wordOf(a) == wordOf(b) || (a.glyph == b.glyph && blanksAlike(a, b));
 }
 
-// The cells that differ from what the terminal shows, or are not known there.
-Columns neededCells(const Row& want, const Row& shown, const Columns& unknown) {
-    Columns needed = unknown;
-    for (int x = 0; x < columns; ++x)
-        if (!looksSame(want[index(x)], shown[index(x)]))
-            mark(needed, x);
+// Rows are compared a stretch at a time by their memory, which is quick where most of it is the
+// same, as most of a row sent is; only a stretch that differs is looked at cell by cell.
+constexpr int stretch = 16;
+
+bool sameCells(const Cell* a, const Cell* b, int count) {
+    return std::memcmp(a, b, sizeof(Cell) * index(count)) == 0;
+}
+
+// The columns x from..to-1 where the wanted cell does not look like the shown one at x - n, left
+// to right, to `visit` until it says to stop.
+template <typename Visit>
+void eachDiffering(const Row& want, const Row& shown, int n, int from, int to, Visit visit) {
+    for (int start = from; start < to; start += stretch) {
+        const int end = std::min(start + stretch, to);
+        if (sameCells(&want[index(start)], &shown[index(start - n)], end - start))
+            continue;
+        for (int x = start; x < end; ++x)
+            if (!looksSame(want[index(x)], shown[index(x - n)]) && !visit(x))
+                return;
+    }
+}
+
+// The cells that differ from what the terminal shows.
+Columns neededCells(const Row& want, const Row& shown) {
+    Columns needed;
+    eachDiffering(want, shown, 0, 0, columns, [&needed](int x) {
+        mark(needed, x);
+        return true;
+    });
     return needed;
 }
 
-Columns neededCells(const Row& want, const Target& target) {
-    return neededCells(want, target.cells, target.unknown);
+// The cells that differ from a cleared terminal.
+Columns neededOnACleared(const Row& want) {
+    static const Row cleared{};
+    return neededCells(want, cleared);
 }
+
+// A row to be sent: its cells and where its blank tail begins, or, where the tail reaches
+// further left than anything to be sent, the first column that is.
+struct Wanted {
+    const Row& cells;
+    int tail;
+};
+
+// Whether the cell is a blank of the background of the row's last cell, itself a blank.
+bool inTailOf(const Cell& cell, const Cell& last) {
+    return wordOf(cell) == wordOf(last) ||
+           (consoleshared::isBlank(cell.glyph) &&
+            backgroundOf(cell.attribute) == backgroundOf(last.attribute));
+}
+
+// Where the row's blank tail (blanks of one background up to the last column) begins; looked
+// for no further left than `lowest`, left of which nothing is to be sent.
+int blankTail(const Row& want, int lowest) {
+    const Cell& last = want[index(columns - 1)];
+    if (!consoleshared::isBlank(last.glyph))
+        return columns;
+    int tail = columns - 1;
+    // Mostly the same blank as the last one all along.
+    while (tail - stretch >= lowest &&
+           sameCells(&want[index(tail - stretch)], &want[index(tail - stretch + 1)], stretch))
+        tail -= stretch;
+    while (tail > lowest && inTailOf(want[index(tail - 1)], last))
+        --tail;
+    return tail;
+}
+
+// A way of sending a row, sent or only priced: a walk that prices one stops once it costs more
+// than its budget, as it can only cost more on.
+struct RowSend {
+    TerminalEncoder& out;
+    int y;
+    const Wanted& wanted;
+    Width width;
+    std::size_t budget = SIZE_MAX;
+};
 
 void put(TerminalEncoder& out, const Cell& cell) {
     out.put(cell.glyph, cell.attribute);
@@ -125,6 +198,12 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
         return false;
     TerminalEncoder::Pen moving = out.pen(), rewriting = out.pen();
     const std::size_t move = out.moveBytes(from, y, x, y) + priceOf(out, moving, want[index(x)]);
+    // The glyphs alone are mostly more than the move, and are told without a colour.
+    std::size_t glyphs = 0;
+    for (int k = from; k <= x; ++k)
+        glyphs += TerminalEncoder::glyphBytes(want[index(k)].glyph);
+    if (glyphs > move)
+        return false;
     std::size_t rewrite = 0;
     for (int k = from; k <= x && rewrite <= move; ++k)
         rewrite += priceOf(out, rewriting, want[index(k)]);
@@ -132,9 +211,11 @@ bool rewritingPays(const TerminalEncoder& out, const Row& want, int x, int y) {
 }
 
 // The cells from..to-1 that are needed, left to right.
-void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& needed, int from,
-               int to) {
-    for (int x = nextIn(needed, from); x < to; x = nextIn(needed, x + 1)) {
+void sendCells(const RowSend& send, const Columns& needed, int from, int to) {
+    TerminalEncoder& out = send.out;
+    const Row& want = send.wanted.cells;
+    const int y = send.y;
+    eachIn(needed, from, to, [&](int x) {
         if (out.cursorY() != y || out.cursorX() != x) {
             if (rewritingPays(out, want, x, y))
                 for (int k = out.cursorX(); k < x; ++k)
@@ -143,22 +224,8 @@ void sendCells(TerminalEncoder& out, int y, const Row& want, const Columns& need
                 out.moveTo(x, y);
         }
         put(out, want[index(x)]);
-    }
-}
-
-// Where the row's blank tail begins: blanks of one background up to the last column.
-int blankTail(const Row& want) {
-    const Cell& last = want[index(columns - 1)];
-    if (!consoleshared::isBlank(last.glyph))
-        return columns;
-    int tail = columns - 1;
-    // Mostly the same blank as the last one all along.
-    while (tail > 0 &&
-           (wordOf(want[index(tail - 1)]) == wordOf(last) ||
-            (consoleshared::isBlank(want[index(tail - 1)].glyph) &&
-             backgroundOf(want[index(tail - 1)].attribute) == backgroundOf(last.attribute))))
-        --tail;
-    return tail;
+        return out.size() <= send.budget;
+    });
 }
 
 // A row's tail is erased in its background only on a terminal whose line ends with the picture
@@ -177,31 +244,71 @@ std::size_t erasingPrice(const TerminalEncoder& out, int x, int y, std::uint16_t
            out.colourBytes(pen, attribute, false) + TerminalEncoder::eraseBytes;
 }
 
-// A row to be sent: its cells and where its blank tail begins.
-struct Wanted {
-    const Row& cells;
-    int tail;
-};
+// Whether the tail's needed cells from column first on are written in fewer bytes than erasing
+// takes; priced only as far as erasing goes.
+bool writingTheTailPays(const RowSend& send, const Columns& needed, int first,
+                        std::size_t erasing) {
+    TerminalEncoder pricing = send.out.counting();
+    sendCells({pricing, send.y, send.wanted, send.width, erasing - 1}, needed, first, columns);
+    return pricing.size() < erasing;
+}
 
 // The row's needed cells, its blank tail erased where that is shorter.
-void sendRowOver(TerminalEncoder& out, int y, const Wanted& wanted, const Columns& needed,
-                 Width width) {
-    const Row& want = wanted.cells;
-    const int first = nextIn(needed, wanted.tail);
+void sendRowOver(const RowSend& send, const Columns& needed) {
+    TerminalEncoder& out = send.out;
+    const Row& want = send.wanted.cells;
+    const int first = nextIn(needed, send.wanted.tail);
     const std::uint16_t tailAttribute = want[index(columns - 1)].attribute;
-    const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, width);
-    sendCells(out, y, want, needed, 0, mayErase ? first : columns);
-    if (!mayErase)
+    const bool mayErase = first < columns && mayEraseIn(out, tailAttribute, send.width);
+    sendCells(send, needed, 0, mayErase ? first : columns);
+    if (!mayErase || out.size() > send.budget)
         return;
-    // The tail is written, and taken back where erasing it is no longer.
-    const std::size_t erasing = erasingPrice(out, first, y, tailAttribute);
-    const TerminalEncoder::Mark beforeTail = out.mark();
-    sendCells(out, y, want, needed, first, columns);
-    if (out.sentSince(beforeTail) < erasing)
+    const std::size_t erasing = erasingPrice(out, first, send.y, tailAttribute);
+    if (writingTheTailPays(send, needed, first, erasing)) {
+        sendCells(send, needed, first, columns);
         return;
-    out.rewind(beforeTail);
-    out.moveTo(first, y);
+    }
+    out.moveTo(first, send.y);
     out.eraseToEndOfLine(tailAttribute);
+}
+
+// The fewest bytes that can take the cursor from one cell to another on its way along a row: a
+// move, or on the same row the glyphs of the cells passed over, whichever is fewer.
+std::size_t leastPassage(const TerminalEncoder& out, const Row& want, int fromX, int fromY, int x,
+                         int y) {
+    const std::size_t move = out.moveBytes(fromX, fromY, x, y);
+    if (fromY != y || fromX == TerminalEncoder::unknown || fromX >= x)
+        return move;
+    std::size_t passedOver = 0;
+    for (int k = fromX; k < x && passedOver < move; ++k)
+        passedOver += TerminalEncoder::glyphBytes(want[index(k)].glyph);
+    return std::min(move, passedOver);
+}
+
+// No way of sending the needed cells from where `out` stands takes fewer bytes than this: their
+// glyphs and the least passage to each, and for a blank tail that may be erased, its glyphs or
+// the bytes of an erase, whichever is fewer.
+std::size_t leastBytes(const TerminalEncoder& out, const RowSend& send, const Columns& needed) {
+    const Row& want = send.wanted.cells;
+    const int first = nextIn(needed, send.wanted.tail);
+    const bool mayErase =
+        first < columns && mayEraseIn(out, want[index(columns - 1)].attribute, send.width);
+    std::size_t least = 0, tail = 0;
+    int cursorX = out.cursorX(), cursorY = out.cursorY();
+    eachIn(needed, 0, columns, [&](int x) {
+        const std::size_t glyph = TerminalEncoder::glyphBytes(want[index(x)].glyph);
+        if (mayErase && x >= first) {
+            tail += glyph;
+            return true;
+        }
+        if (cursorX != x || cursorY != send.y)
+            least += leastPassage(out, want, cursorX, cursorY, x, send.y);
+        least += glyph;
+        cursorX = x + 1;
+        cursorY = send.y;
+        return true;
+    });
+    return least + std::min(tail, TerminalEncoder::eraseBytes);
 }
 
 // Cells shifted right (insert) or left by count from column at, as insert and delete character
@@ -212,18 +319,23 @@ struct Shift {
     int changed = columns + 1;
 };
 
-Target shifted(const Row& shown, const Shift& shift) {
-    Target target{shown, {}};
-    const int n = shift.count > 0 ? shift.count : -shift.count;
-    for (int x = shift.at; x < columns; ++x) {
-        const int from = shift.count > 0 ? x - n : x + n;
-        const bool comesIn = shift.count > 0 ? from < shift.at : from >= columns;
-        if (comesIn)
-            mark(target.unknown, x);
-        else
-            target.cells[index(x)] = shown[index(from)];
-    }
-    return target;
+// The cells that differ once the shown cells are shifted; none left of the shift's column, the
+// row's first changed one.
+Columns neededAfter(const Row& want, const Row& shown, const Shift& shift) {
+    Columns needed;
+    auto markIt = [&needed](int x) {
+        mark(needed, x);
+        return true;
+    };
+    const int n = shift.count;
+    // The cells that come in at the shift's column, or at the end of the line.
+    const int keptFrom = n > 0 ? shift.at + n : shift.at, keptTo = n > 0 ? columns : columns + n;
+    for (int x = shift.at; x < keptFrom; ++x)
+        mark(needed, x);
+    for (int x = keptTo; x < columns; ++x)
+        mark(needed, x);
+    eachDiffering(want, shown, n, keptFrom, keptTo, markIt);
+    return needed;
 }
 
 // The cells that differ once the shown cells moved by n columns (n > 0 right, < 0 left) from
@@ -231,8 +343,9 @@ Target shifted(const Row& shown, const Shift& shift) {
 int changedAfter(const Row& want, const Row& shown, int at, int n, int fewest) {
     int changed = n > 0 ? n : -n;
     const int start = n > 0 ? at + n : at, end = n > 0 ? columns : columns + n;
-    for (int x = start; x < end && changed < fewest; ++x)
-        changed += looksSame(want[index(x)], shown[index(x - n)]) ? 0 : 1;
+    if (changed >= fewest)
+        return changed;
+    eachDiffering(want, shown, n, start, end, [&](int) { return ++changed < fewest; });
     return changed;
 }
 
@@ -247,21 +360,23 @@ bool mayPushOut(const Row& shown, int n, Width width) {
 
 // The shift of the row's cells from its first changed column after which the fewest cells
 // differ, fewer than the `unshifted` that differ without one; only shifts that bring a cell into
-// place there are weighed. A delete brings in blanks of the pen's colour at the end of the
-// terminal's line, so it is sent only where the line ends with the picture.
+// place there are weighed, and only as wide as could still do better. A delete brings in blanks
+// of the pen's colour at the end of the terminal's line, so it is sent only where the line ends
+// with the picture.
 Shift bestShift(const Row& want, const Row& shown, int at, int unshifted, Width width,
                 const TerminalDescription& terminal) {
     // Counting the cells after a shift stops as soon as it does no better than none.
     Shift best{0, 0, unshifted};
     const int widestInsert = terminal.widestInsert(widestShift);
-    const int widestDelete = terminal.widestDelete(widestShift);
-    for (int n = 1; n <= widestShift && at + n < columns; ++n) {
+    const int widestDelete =
+        width == Width::exactlyThePicture ? terminal.widestDelete(widestShift) : 0;
+    for (int n = 1; n <= widestShift && at + n < columns && n < best.changed; ++n) {
         if (n <= widestInsert && looksSame(want[index(at + n)], shown[index(at)])) {
             const int changed = changedAfter(want, shown, at, n, best.changed);
             if (changed < best.changed && mayPushOut(shown, n, width))
                 best = {at, n, changed};
         }
-        if (n <= widestDelete && width == Width::exactlyThePicture &&
+        if (n <= widestDelete && n < best.changed &&
             looksSame(want[index(at)], shown[index(at + n)])) {
             const int changed = changedAfter(want, shown, at, -n, best.changed);
             if (changed < best.changed)
@@ -271,40 +386,43 @@ Shift bestShift(const Row& want, const Row& shown, int at, int unshifted, Width 
     return best;
 }
 
-void shiftAndSend(TerminalEncoder& out, int y, const Wanted& want, const Columns& afterShift,
-                  const Shift& shift, Width width) {
-    out.moveTo(shift.at, y);
+void shiftAndSend(const RowSend& send, const Columns& afterShift, const Shift& shift) {
+    send.out.moveTo(shift.at, send.y);
     if (shift.count > 0)
-        out.insertCells(shift.count);
+        send.out.insertCells(shift.count);
     else
-        out.deleteCells(-shift.count);
-    sendRowOver(out, y, want, afterShift, width);
+        send.out.deleteCells(-shift.count);
+    sendRowOver(send, afterShift);
 }
 
 // A row of a terminal's picture that differs from the wanted one or is not known there.
 void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, bool known,
              Width width) {
-    const Wanted wanted{want, blankTail(want)};
-    const Columns plain = neededCells(want, shown, known ? Columns{} : allColumns());
-    const int changed = count(plain);
-    const Shift shift =
-        known && changed >= fewestCellsForAShift
-            ? bestShift(want, shown, nextIn(plain, 0), changed, width, out.description())
-            : Shift{};
+    const Columns plain = known ? neededCells(want, shown) : allColumns();
+    const int changed = count(plain), at = nextIn(plain, 0);
+    const Wanted wanted{want, blankTail(want, at)};
+    const RowSend send{out, y, wanted, width};
+    const Shift shift = known && changed >= fewestCellsForAShift
+                            ? bestShift(want, shown, at, changed, width, out.description())
+                            : Shift{};
     if (shift.changed >= changed) {
-        sendRowOver(out, y, wanted, plain, width);
+        sendRowOver(send, plain);
         return;
     }
-    const Columns afterShift = neededCells(want, shifted(shown, shift));
+    // Mostly the shift is the shorter way, often by more than the least the row unshifted could
+    // cost; else the row unshifted is priced as far as the shift's cost, and where it costs no
+    // more, the shift is taken back.
     TerminalEncoder unshifted = out.counting();
-    sendRowOver(unshifted, y, wanted, plain, width);
-    // Mostly the shift is the shorter way; where it is not, it is taken back.
     const TerminalEncoder::Mark beforeRow = out.mark();
-    shiftAndSend(out, y, wanted, afterShift, shift, width);
-    if (out.sentSince(beforeRow) < unshifted.size())
+    shiftAndSend(send, neededAfter(want, shown, shift), shift);
+    const std::size_t shifting = out.sentSince(beforeRow);
+    if (leastBytes(unshifted, send, plain) > shifting)
+        return;
+    sendRowOver({unshifted, y, wanted, width, shifting}, plain);
+    if (unshifted.size() > shifting)
         return;
     out.rewind(beforeRow);
-    sendRowOver(out, y, wanted, plain, width);
+    sendRowOver(send, plain);
 }
 
 } // namespace
@@ -384,9 +502,11 @@ std::string TerminalPicture::paint(Width width) const {
 std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
-    for (int y = 0; y < rows; ++y)
-        sendRowOver(out, y, {cells[index(y)], blankTail(cells[index(y)])},
-                    neededCells(cells[index(y)], Target{}), width);
+    for (int y = 0; y < rows; ++y) {
+        const Columns needed = neededOnACleared(cells[index(y)]);
+        const Wanted wanted{cells[index(y)], blankTail(cells[index(y)], nextIn(needed, 0))};
+        sendRowOver({out, y, wanted, width}, needed);
+    }
     finish(out);
     return out.bytes().size();
 }

@@ -69,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"BlankOfAnotherForegroundSendsNothing",
                    {{onWhite, 'X'}, {redOnWhite, ' '}, {greyOnWhite, ' '}, {onWhite, 'Y'}},
                    "\x1b[30;107mX  Y"},
+        // Blanks that left the pen as it was leave it so for more of them, until a background
+        // changes it.
+        ColourCase{"BlanksBetweenGlyphsOfAnotherForegroundKeepThePen",
+                   {{redOnWhite, 'X'},
+                    {onWhite, ' '},
+                    {onWhite, ' '},
+                    {redOnWhite, 'Y'},
+                    {red, ' '},
+                    {onWhite, ' '},
+                    {onWhite, 'Z'}},
+                   "\x1b[91;107mX  Y\x1b[40m \x1b[107m \x1b[22;30mZ"},
         ColourCase{"BlankOfAnotherBackgroundChangesOnlyIt",
                    {{onWhite, 'X'}, {red, ' '}, {red, 'Y'}},
                    "\x1b[30;107mX\x1b[40m \x1b[91mY"},
@@ -161,6 +172,29 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"ToPastTheEndIsTheLastColumn", 10, 3, pastTheEnd, 3, "\x1b[69C"},
         MoveCase{"UpFromTheLastRow", 0, 24, 0, 23, "\x1b[A"}),
     [](const auto& testCase) { return testCase.param.name; });
+
+// A row is priced by the bytes of its moves before it is sent: the price of every move must be
+// what moveTo sends for it, and what a counting encoder counts, from anywhere to anywhere.
+TEST(TerminalEncoder, MovesArePricedAsTheyAreSent) {
+    for (const int fromX : {unknown, 0, 1, 4, 9, 10, 40, 78, 79, pastTheEnd}) {
+        for (const int fromY : {0, 1, 2, 12, 23, 24}) {
+            for (int toY = 0; toY < TerminalEncoder::rows; ++toY) {
+                for (int toX = 0; toX <= pastTheEnd; ++toX) {
+                    Encoding e;
+                    e.encoder.assumeCursor(fromX, fromY);
+                    TerminalEncoder counting = e.encoder.counting();
+                    e.encoder.moveTo(toX, toY);
+                    counting.moveTo(toX, toY);
+                    const std::size_t priced = e.encoder.moveBytes(fromX, fromY, toX, toY);
+                    ASSERT_EQ(priced, e.sent().size())
+                        << "from " << fromX << "," << fromY << " to " << toX << "," << toY;
+                    ASSERT_EQ(counting.size(), priced);
+                    ASSERT_EQ(counting.cursorX(), e.encoder.cursorX());
+                }
+            }
+        }
+    }
+}
 
 TEST(TerminalEncoder, GlyphsMoveTheCursorOnAndTheLastColumnLeavesItPastTheEnd) {
     Encoding e;
