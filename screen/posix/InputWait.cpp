@@ -38,17 +38,6 @@ bool InputWait::readSome(int fd, std::string& bytes) {
     }
 }
 
-bool InputWait::readFirstByte(int fd, unsigned char& byte) {
-    for (;;) {
-        until(fd);
-        const ssize_t n = ::read(fd, &byte, 1);
-        if (n == 1)
-            return true;
-        if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
-            return false;
-    }
-}
-
 bool InputWait::readyWithin(int fd, int milliseconds) {
     pollfd in{fd, POLLIN, 0};
     int n;

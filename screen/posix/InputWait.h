@@ -12,11 +12,12 @@ public:
 
     // Until the descriptor has something to read (or an end or error to report).
     void until(int fd);
+    // What the signal handlers left to do, done now: for input that was read ahead.
+    void attendNow() { attend(); }
     // What the descriptor has, appended: a line at a time from a terminal, in blocks from a pipe
     // or file. An input left non-blocking by another program is waited for like any other.
     // False at its end or on an error.
     bool readSome(int fd, std::string& bytes);
-    bool readFirstByte(int fd, unsigned char& byte);
 
     static bool readyWithin(int fd, int milliseconds);
     static void untilWritable(int fd);

@@ -5,12 +5,14 @@
 #include "GlyphWidthProbe.h"
 #include "InputWait.h"
 #include "JobControl.h"
+#include "KeyBytes.h"
 #include "StatusPacing.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -27,29 +29,25 @@ bool readyWithin(int fd, int milliseconds) {
     return InputWait::readyWithin(fd, milliseconds);
 }
 
-// One byte; false at end of input or on an error other than an interrupted call.
-bool readByte(int fd, unsigned char& byte) {
-    for (;;) {
-        ssize_t n = ::read(fd, &byte, 1);
-        if (n == 1)
-            return true;
-        if (n < 0 && errno == EINTR)
-            continue;
-        return false;
-    }
-}
+// The bytes read ahead of the keyboard, with its descriptor.
+struct Keyboard {
+    KeyBytes& bytes;
+    int fd;
+    bool readyWithin(int milliseconds) const { return bytes.readyWithin(fd, milliseconds); }
+    bool take(unsigned char& byte) const { return bytes.take(fd, byte); }
+};
 
 // The bytes read are appended to the sequence.
-void skipSequence(int fd, unsigned char introducer, std::string& sequence) {
+void skipSequence(Keyboard in, unsigned char introducer, std::string& sequence) {
     unsigned char byte = 0;
     if (introducer == 'O') {
-        if (readyWithin(fd, sequenceGapMs) && readByte(fd, byte))
+        if (in.readyWithin(sequenceGapMs) && in.take(byte))
             sequence += static_cast<char>(byte);
         return;
     }
     // A control sequence runs up to its final byte, 0x40 to 0x7E.
-    for (std::size_t i = 0; i < longestSequence && readyWithin(fd, sequenceGapMs); ++i) {
-        if (!readByte(fd, byte))
+    for (std::size_t i = 0; i < longestSequence && in.readyWithin(sequenceGapMs); ++i) {
+        if (!in.take(byte))
             return;
         sequence += static_cast<char>(byte);
         if (byte >= 0x40 && byte <= 0x7E)
@@ -76,9 +74,9 @@ bool isFinalByte(char c) {
 }
 
 // What is left of a sequence that is none of the terminal's keys is read past by its form.
-void finishSequence(int fd, std::string& sequence) {
+void finishSequence(Keyboard in, std::string& sequence) {
     if (sequence.size() == 2 && (sequence[1] == '[' || sequence[1] == 'O')) {
-        skipSequence(fd, static_cast<unsigned char>(sequence[1]), sequence);
+        skipSequence(in, static_cast<unsigned char>(sequence[1]), sequence);
         return;
     }
     if (sequence[1] != '[')
@@ -86,23 +84,24 @@ void finishSequence(int fd, std::string& sequence) {
     for (std::size_t i = 2; i < sequence.size(); ++i)
         if (isFinalByte(sequence[i]))
             return;
-    skipSequence(fd, '[', sequence);
+    skipSequence(in, '[', sequence);
 }
 
 // A key of the terminal's description is read to its last byte, whatever its form (the Linux
 // console's F1 is ESC [ [ A).
 // In a typed line, a control character after a lone Escape (the Enter, say) is a key of its own,
-// left in unread.
-int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequence, int* unread) {
+// put back.
+int escapeKey(Keyboard in, const std::vector<std::string>& keys, std::string& sequence,
+              bool splitKeys) {
     sequence.assign(1, static_cast<char>(0x1B));
     unsigned char byte = 0;
     const auto endsAtEscape = [&] {
-        if (unread == nullptr || sequence.size() != 1 || byte >= 0x20)
+        if (!splitKeys || sequence.size() != 1 || byte >= 0x20)
             return false;
-        *unread = byte;
+        in.bytes.putBack(byte);
         return true;
     };
-    while (continuesAKey(keys, sequence) && readyWithin(fd, sequenceGapMs) && readByte(fd, byte)) {
+    while (continuesAKey(keys, sequence) && in.readyWithin(sequenceGapMs) && in.take(byte)) {
         if (endsAtEscape())
             return 0x1B;
         sequence += static_cast<char>(byte);
@@ -110,11 +109,11 @@ int escapeKey(int fd, const std::vector<std::string>& keys, std::string& sequenc
             return specialKey;
     }
     if (sequence.size() == 1) {
-        if (!readyWithin(fd, sequenceGapMs) || !readByte(fd, byte) || endsAtEscape())
+        if (!in.readyWithin(sequenceGapMs) || !in.take(byte) || endsAtEscape())
             return 0x1B;
         sequence += static_cast<char>(byte);
     }
-    finishSequence(fd, sequence);
+    finishSequence(in, sequence);
     return specialKey;
 }
 
@@ -130,44 +129,32 @@ int continuationsAfter(unsigned char first) {
 // The rest of the bytes of the key press that began with the first: an escape sequence or a
 // UTF-8 character is one key. The bytes of an escape sequence, or of a character of more than
 // one byte, are left in sequence.
-// A byte that cannot go on the character is the start of the next key, left in unread; without
-// unread it is taken with the character, as one key.
-int keyStartingWith(int fd, unsigned char first, const std::vector<std::string>& keys,
-                    std::string& sequence, int* unread = nullptr) {
+// Where keys are split, a byte that cannot go on the character is the start of the next key, put
+// back; elsewhere it is taken with the character, as one key.
+int keyStartingWith(Keyboard in, unsigned char first, const std::vector<std::string>& keys,
+                    std::string& sequence, bool splitKeys) {
     sequence.clear();
     if (first == 0x1B)
-        return escapeKey(fd, keys, sequence, unread);
+        return escapeKey(in, keys, sequence, splitKeys);
     // A key read at a wait takes what a lead byte promises, valid or not.
-    int continuation = unread != nullptr ? continuationsAfter(first)
-                       : first >= 0xF0   ? 3
-                       : first >= 0xE0   ? 2
-                       : first >= 0xC0   ? 1
-                                         : 0;
+    int continuation = splitKeys       ? continuationsAfter(first)
+                       : first >= 0xF0 ? 3
+                       : first >= 0xE0 ? 2
+                       : first >= 0xC0 ? 1
+                                       : 0;
     if (continuation > 0)
         sequence += static_cast<char>(first);
-    for (unsigned char byte = 0; continuation > 0 && readyWithin(fd, sequenceGapMs);
+    for (unsigned char byte = 0; continuation > 0 && in.readyWithin(sequenceGapMs);
          --continuation) {
-        if (!readByte(fd, byte))
+        if (!in.take(byte))
             break;
-        if (unread != nullptr && (byte & 0xC0) != 0x80) {
-            *unread = byte;
+        if (splitKeys && (byte & 0xC0) != 0x80) {
+            in.bytes.putBack(byte);
             break;
         }
         sequence += static_cast<char>(byte);
     }
     return first;
-}
-
-// All that can be read at once.
-std::string readPending(int fd) {
-    std::string pending;
-    char buffer[256];
-    for (ssize_t n = 1; n > 0 && readyWithin(fd, 0);) {
-        n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            pending.append(buffer, static_cast<std::size_t>(n));
-    }
-    return pending;
 }
 
 } // namespace
@@ -242,7 +229,7 @@ void KeyInput::dropLateAnswer() {
     TerminalHandback& handback = TerminalHandback::ofThisProcess();
     if (!answerOwed || !handback.inKeyMode())
         return;
-    std::string pending = readPending(handback.keyboard());
+    std::string pending = ahead.takePending(handback.keyboard());
     status->dropAnswersFrom(pending);
     if (GlyphWidthProbe::dropReport(pending))
         answerOwed = false;
@@ -253,7 +240,7 @@ void KeyInput::dropLateAnswer() {
 // In the key-read mode all that was typed can be read, and the terminal's answers told from it;
 // in the terminal's own line editing, the line editing drops it.
 void KeyInput::dropTypedAhead() {
-    unread = -1;
+    ahead.drop();
     TerminalHandback& handback = TerminalHandback::ofThisProcess();
     if (handback.keyboard() < 0)
         return;
@@ -261,23 +248,20 @@ void KeyInput::dropTypedAhead() {
         ::tcflush(handback.keyboard(), TCIFLUSH);
         return;
     }
-    std::string pending = readPending(handback.keyboard());
+    std::string pending = ahead.takePending(handback.keyboard());
     status->dropAnswersFrom(pending);
 }
 
 void KeyInput::awaitStatusAnswer() {
     TerminalHandback& handback = TerminalHandback::ofThisProcess();
-    std::string pending;
-    char buffer[256];
+    std::string pending = ahead.takePending(-1);
+    status->dropAnswersFrom(pending);
     for (int left = status->dueWithinMs(); status->owed() && left > 0 && handback.inKeyMode();
          left = status->dueWithinMs()) {
-        if (!readyWithin(handback.keyboard(), left))
+        if (!readyWithin(handback.keyboard(), left) ||
+            ahead.fill(handback.keyboard()) == KeyBytes::Fill::ended)
             break;
-        const ssize_t n = ::read(handback.keyboard(), buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-            break;
-        if (n > 0)
-            pending.append(buffer, static_cast<std::size_t>(n));
+        pending += ahead.takePending(-1);
         status->dropAnswersFrom(pending);
     }
     // Past the patience the answer is not waited for again.
@@ -307,31 +291,47 @@ bool KeyInput::dropAnswerFrom(std::string& bytes) {
 int KeyInput::readOneKey(int fd) {
     for (;;) {
         unsigned char first = 0;
-        if (!waits->readFirstByte(fd, first))
+        if (!firstByte(fd, first))
             return unknown;
         std::string sequence;
-        const int key = restOfKey(fd, first, sequence, nullptr);
+        const int key = restOfKey(fd, first, sequence, false);
         if (!isAnswer(sequence))
             return key;
     }
 }
 
-// A handler that waits for an owed answer reads the keyboard too: it is held back until the key
-// is read whole, so that it never takes the rest of a key, or of the answer, from under it.
-int KeyInput::restOfKey(int fd, unsigned char first, std::string& sequence, int* next) {
-    const BlockedSignals held;
-    return keyStartingWith(fd, first, sequences, sequence, next);
+// Bytes read ahead are taken before the terminal is waited for; what the signal handlers left to
+// do is done before every key all the same.
+bool KeyInput::firstByte(int fd, unsigned char& byte) {
+    for (;;) {
+        if (ahead.any()) {
+            waits->attendNow();
+            return ahead.take(fd, byte);
+        }
+        waits->until(fd);
+        if (ahead.fill(fd) == KeyBytes::Fill::ended)
+            return false;
+    }
+}
+
+// A handler that waits for an owed answer reads the keyboard too: while one is owed, it is held
+// back until the key is read whole, so that it never takes the rest of a key, or of the answer,
+// from under it.
+int KeyInput::restOfKey(int fd, unsigned char first, std::string& sequence, bool splitKeys) {
+    std::optional<BlockedSignals> held;
+    if (status->owed())
+        held.emplace();
+    return keyStartingWith({ahead, fd}, first, sequences, sequence, splitKeys);
 }
 
 bool KeyInput::readPress(std::string& press) {
     const int fd = keyboard();
     for (;;) {
-        unsigned char first = static_cast<unsigned char>(unread);
-        if (unread < 0 && (fd < 0 || !waits->readFirstByte(fd, first)))
+        unsigned char first = 0;
+        if (fd < 0 || !firstByte(fd, first))
             return false;
-        unread = -1;
         std::string sequence;
-        restOfKey(fd, first, sequence, &unread);
+        restOfKey(fd, first, sequence, true);
         if (isAnswer(sequence))
             continue;
         if (sequence.empty())
@@ -344,7 +344,7 @@ bool KeyInput::readPress(std::string& press) {
 
 bool KeyInput::moreTyped() {
     const int fd = keyboard();
-    return unread >= 0 || (fd >= 0 && readyWithin(fd, 0));
+    return ahead.any() || (fd >= 0 && readyWithin(fd, 0));
 }
 
 bool KeyInput::takeKeyMode() {

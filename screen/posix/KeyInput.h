@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyBytes.h"
+
 #include <string>
 #include <termios.h>
 #include <vector>
@@ -57,7 +59,8 @@ private:
     void noteKeyReadMode();
     void setKeyMode();
     int readOneKey(int fd);
-    int restOfKey(int fd, unsigned char first, std::string& sequence, int* next);
+    bool firstByte(int fd, unsigned char& byte);
+    int restOfKey(int fd, unsigned char first, std::string& sequence, bool splitKeys);
     bool isAnswer(const std::string& sequence);
 
     InputWait* waits;
@@ -71,6 +74,6 @@ private:
     bool probed = false;
     // The terminal did not answer the width probe in time: an answer that comes late is no input.
     bool answerOwed = false;
-    // A byte read after a typed character that starts the next key; negative for none.
-    int unread = -1;
+    // What was read of the keyboard and not yet taken as keys.
+    KeyBytes ahead;
 };

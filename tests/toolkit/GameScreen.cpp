@@ -36,50 +36,50 @@ void PrintTo(Stop stop, std::ostream* out) {
     *out << stopName(stop);
 }
 
-Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
-    Stop stop = Stop::Timeout;
-    terminal.waitUntil(
-        [&] {
-            if (terminal.outputEnded()) {
-                stop = Stop::End;
-                return true;
-            }
-            if (terminal.bytesReceived() <= mark)
-                return false;
-            const tcflag_t modes = terminal.modes().c_lflag;
-            if ((modes & ECHO) == 0 && terminal.cursor() == afterFlush) {
-                stop = Stop::KeyWait;
-                return true;
-            }
-            // The typed line is echoed by the game itself, or by the terminal where the words
-            // come from a pipe.
-            if (terminal.cursor() == atAnswer &&
-                terminal.text(0, messageRow, static_cast<int>(question.size())) == question) {
-                stop = Stop::Question;
-                return true;
-            }
-            return false;
-        },
-        timeout);
-    return stop;
+namespace {
+
+// The stop the screen shows, with output newer than the mark; Timeout where it shows none.
+Stop shownStop(PtyTerminal& terminal, std::size_t mark) {
+    if (terminal.outputEnded())
+        return Stop::End;
+    if (terminal.bytesReceived() <= mark)
+        return Stop::Timeout;
+    const tcflag_t modes = terminal.modes().c_lflag;
+    if ((modes & ECHO) == 0 && terminal.cursor() == afterFlush)
+        return Stop::KeyWait;
+    // The typed line is echoed by the game itself, or by the terminal where the words come from
+    // a pipe.
+    if (terminal.cursor() == atAnswer &&
+        terminal.text(0, messageRow, static_cast<int>(question.size())) == question)
+        return Stop::Question;
+    return Stop::Timeout;
 }
 
-Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
-    constexpr PtyTerminal::Milliseconds now{0};
+} // namespace
+
+// The screen alone cannot tell a stop: the game reads its keys unechoed at the question as at a
+// message, and what it writes after a picture (the request for the terminal's status, the place
+// of the typed line's echo) may come in a read of its own. A stop is one where the program then
+// waits in a read with all its input taken, and the screen shows it still.
+Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
     Stop stop = Stop::Timeout;
-    const bool rests = terminal.waitUntil(
+    const bool stopped = terminal.waitUntil(
         [&] {
-            stop = waitForStop(terminal, mark, now);
+            stop = shownStop(terminal, mark);
             if (stop != Stop::Question && stop != Stop::KeyWait)
                 return stop == Stop::End;
             const bool waits = terminal.waitsInARead();
             // What the program wrote before it went back to its read, or before it ended (which
             // ends the wait too), counts as well.
-            stop = waitForStop(terminal, mark, now);
+            stop = shownStop(terminal, mark);
             return stop == Stop::End || (waits && stop != Stop::Timeout);
         },
         timeout);
-    return rests ? stop : Stop::Timeout;
+    return stopped ? stop : Stop::Timeout;
+}
+
+Stop waitForRest(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
+    return waitForStop(terminal, mark, timeout);
 }
 
 std::vector<std::string> tablePicture(const PtyTerminal& terminal) {
