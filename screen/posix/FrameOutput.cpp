@@ -187,17 +187,21 @@ bool FrameOutput::send(const std::string& picture) {
     bytes += echo->confinement(wanted.cursorColumn(), wanted.cursorRow(), terminalSize->fits(),
                                terminalSize->lastRow(), terminalSize->columnCount());
     // Only while keys are read unechoed can the answer come without showing.
+    // The answer is owed from before the write, so that a handler that ends the game as the
+    // request goes out waits for it; a request cut short is owed no answer.
     const bool asking = status->asks() && !picture.empty() && handback.inKeyMode();
-    if (asking)
+    if (asking) {
         bytes += StatusPacing::request;
+        status->asked();
+    }
     const auto notContinued = [](int since) { return posixSignals::continues() == since; };
     const int continues = posixSignals::continues();
     handback.beginFrame();
     const std::size_t sent = writeAllWhile(outputFd, bytes, notContinued, continues, cannotWrite);
     handback.endFrame();
     frameCut = sent < bytes.size();
-    if (asking && !frameCut)
-        status->asked();
+    if (asking && frameCut)
+        status->answered();
     return !frameCut;
 }
 
