@@ -98,8 +98,11 @@ struct Console::State {
         : frames(size, typed.echo(), status), waits([this] { attend(); }, [this] { return due(); }),
           keys(waits, status) {}
 
-    int inputFd = STDIN_FILENO;
-    int outputFd = STDOUT_FILENO;
+    // The descriptors the console was handed: the words come from one, the pictures go to the
+    // other.
+    struct Descriptors {
+        int input = STDIN_FILENO, output = STDOUT_FILENO;
+    } handedIn;
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = attributes::terminalDefault;
     // Every character is shown as its ASCII stand-in: asked for, or the terminal cannot show the
@@ -147,8 +150,7 @@ Console::Console(int inputFd, int outputFd) : state(new State) {
 void Console::State::takeTerminal(int input, int output) {
     if (::fcntl(output, F_GETFL) < 0)
         cannotWrite(errno);
-    inputFd = input;
-    outputFd = output;
+    handedIn = {input, output};
     asciiGlyphs = chosenOptions().ascii || !localeShowsGlyphs();
     TerminalHandback::ofThisProcess().takeOutput(output);
     posixSignals::install();
@@ -156,12 +158,12 @@ void Console::State::takeTerminal(int input, int output) {
     frames.take(output, entry.description());
     keys.take(input, output, entry.keySequences());
     status.useKeyboard(::isatty(input) != 0);
-    size.read(outputFd);
+    size.read(handedIn.output);
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
     const int keyboard = TerminalHandback::ofThisProcess().letGo();
-    if (gone->keys.openedItsOwn() && keyboard != gone->inputFd && keyboard >= 0)
+    if (gone->keys.openedItsOwn() && keyboard != gone->handedIn.input && keyboard >= 0)
         ::close(keyboard);
     delete gone;
 }
@@ -250,14 +252,14 @@ void Console::sendPending() {
 void Console::State::attend() {
     const posixSignals::Events events = posixSignals::takeEvents();
     if (events.resized)
-        size.read(outputFd);
+        size.read(handedIn.output);
     if (events.continued)
         status.forget();
     if (events.resized || events.continued)
         frames.oweRepaint();
     if (!frames.owesRepaint() && !frames.holdsFrame())
         return;
-    if (!inForeground(outputFd)) {
+    if (!inForeground(handedIn.output)) {
         stopUntilInFront();
         return;
     }
@@ -299,7 +301,7 @@ void Console::State::beginQuestion(bool typedHere) {
 // The answer to the width probe, come during the first question, is no part of the line.
 bool Console::State::readTypedPiece(std::string& bytes, bool typedHere) {
     const std::size_t before = bytes.size();
-    const bool more = typedHere ? editLine(bytes) : waits.readSome(inputFd, bytes);
+    const bool more = typedHere ? editLine(bytes) : waits.readSome(handedIn.input, bytes);
     if (!typedHere && keys.awaitsAnswer()) {
         std::string fresh = bytes.substr(before);
         if (keys.dropAnswerFrom(fresh))
@@ -357,7 +359,7 @@ std::string Console::readWord() {
         s.lines->send();
         return s.typed.words().next(readLines);
     }
-    const bool typed = ::isatty(s.inputFd);
+    const bool typed = ::isatty(s.handedIn.input);
     s.beginQuestion(typed);
     sendPending();
     s.frames.confineEcho();

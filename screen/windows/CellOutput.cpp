@@ -26,7 +26,7 @@ CellOutput::CellOutput(HANDLE console) : output(console) {
     }
     measure();
     clearWindow();
-    if (!fits)
+    if (!fits())
         showNotice();
 }
 
@@ -34,12 +34,12 @@ CellOutput::CellOutput(HANDLE console) : output(console) {
 void CellOutput::measure() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info)) {
-        fits = true;
+        windowColumns = table::columns;
+        windowRows = table::rows;
         return;
     }
     windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
     windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    fits = windowColumns >= table::columns && windowRows >= table::shownRows;
 }
 
 // The grid starts at the top of the visible window, not of the buffer, so that it is seen when
@@ -87,7 +87,7 @@ void CellOutput::showNotice() {
 }
 
 void CellOutput::showWhole(WORD attribute) {
-    if (!fits) {
+    if (!fits()) {
         showNotice();
         return;
     }
@@ -182,7 +182,7 @@ void CellOutput::sendCells() {
 
 // While the notice is shown the cells are only kept, to be shown whole once the table fits.
 void CellOutput::send(WORD attribute) {
-    if (!fits)
+    if (!fits())
         return;
     if (anyWritten)
         sendCells();

@@ -34,19 +34,20 @@ public:
     // The same, only when the window's size has indeed changed.
     void followSize(WORD attribute);
     // The table, not the notice in its place.
-    bool showsTable() const { return fits; }
+    bool showsTable() const { return fits(); }
 
 private:
     static constexpr std::size_t cellCount = table::columns * table::rows;
 
     void measure();
+    // The window holds the whole table.
+    bool fits() const { return windowColumns >= table::columns && windowRows >= table::shownRows; }
     void clearWindow();
     void sendCells();
     void showNotice();
 
     HANDLE output;
     int windowColumns = table::columns, windowRows = table::rows;
-    bool fits = true;   // the window holds the whole table
     COORD origin{0, 0}; // where the grid's top left lies in the console buffer
     std::array<CHAR_INFO, cellCount> cells{};
     std::array<bool, cellCount> written{};
