@@ -130,11 +130,9 @@ void drawCard(const Card& card, Screen& screen, int x, int y, bool faceUp) {
     screen.putChar(card.suitGlyph(), x + 6, y + 4, glyphAttribute(card));
 }
 
+// Drawn from its first card on a cleared screen, a pile has nothing beyond it to clear.
 void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp) {
-    if (showsFaces(pile, faceUp))
-        drawFaceUpRow(pile, screen, x, y, faceUpStepFor(pile, x), 0);
-    else
-        drawBacks(pile, screen, x, y, 0);
+    redrawPileFrom(pile, screen, x, y, faceUp, 0, x);
 }
 
 int pileStep(const CardPile& pile, int x, bool faceUp) {

@@ -163,16 +163,19 @@ bool FrameOutput::echoShowable() const {
 }
 
 void FrameOutput::sendEcho(const std::string& bytes) {
-    if (bytes.empty())
-        return;
+    if (!bytes.empty() && !writeWhole(bytes))
+        repaintOwed = true;
+}
+
+// The terminal was someone else's during a continue: what was left to write then is dropped.
+bool FrameOutput::writeWhole(const std::string& bytes) {
     const auto notContinued = [](int since) { return posixSignals::continues() == since; };
+    const int continues = posixSignals::continues();
     TerminalHandback& handback = TerminalHandback::ofThisProcess();
     handback.beginFrame();
-    const std::size_t sent =
-        writeAllWhile(outputFd, bytes, notContinued, posixSignals::continues(), cannotWrite);
+    const std::size_t sent = writeAllWhile(outputFd, bytes, notContinued, continues, cannotWrite);
     handback.endFrame();
-    if (sent < bytes.size())
-        repaintOwed = true;
+    return sent == bytes.size();
 }
 
 // A continue in the midst of a picture drops the rest: the terminal was someone else's
@@ -186,20 +189,15 @@ bool FrameOutput::send(const std::string& picture) {
     bytes += picture;
     bytes += echo->confinement(wanted.cursorColumn(), wanted.cursorRow(), terminalSize->fits(),
                                terminalSize->lastRow(), terminalSize->columnCount());
-    // Only while keys are read unechoed can the answer come without showing.
-    // The answer is owed from before the write, so that a handler that ends the game as the
-    // request goes out waits for it; a request cut short is owed no answer.
+    // Only while keys are read unechoed can the answer come without showing. It is owed from
+    // before the write, so that a handler that ends the game as the request goes out waits for
+    // it; a request cut short is owed no answer.
     const bool asking = status->asks() && !picture.empty() && handback.inKeyMode();
     if (asking) {
         bytes += StatusPacing::request;
         status->asked();
     }
-    const auto notContinued = [](int since) { return posixSignals::continues() == since; };
-    const int continues = posixSignals::continues();
-    handback.beginFrame();
-    const std::size_t sent = writeAllWhile(outputFd, bytes, notContinued, continues, cannotWrite);
-    handback.endFrame();
-    frameCut = sent < bytes.size();
+    frameCut = !writeWhole(bytes);
     if (asking && frameCut)
         status->answered();
     return !frameCut;

@@ -67,9 +67,12 @@ public:
 
 private:
     void sendChanges(std::uint16_t attribute, int cursorX);
+    // The picture between the echo region's freeing and confinement, and the status request
+    // after it; false where it was cut.
+    bool send(const std::string& picture);
     // All of the bytes, across partial writes and interrupted calls; false where a continue in
     // their midst dropped the rest.
-    bool send(const std::string& picture);
+    bool writeWhole(const std::string& bytes);
 
     struct Held {
         bool waiting = false;

@@ -7,7 +7,6 @@
 #include "tests/toolkit/PtyTerminal.h"
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -29,17 +28,6 @@ constexpr Milliseconds resizeGap{50};
 // The whole table as it is sent, with its title: a little over 1,900 bytes, up to about 2,100.
 constexpr std::size_t leastWholePicture = 1900;
 constexpr std::size_t wholePicture = 2100;
-
-// The bytes the process has written so far, to any file.
-long bytesWrittenBy(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string name;
-    long value = 0;
-    while (io >> name >> value)
-        if (name == "wchar:")
-            return value;
-    return -1;
-}
 
 // Takes in the terminal's output no faster than the rate since it was made: the pace of the
 // terminal itself, not a wait for the program.

@@ -152,12 +152,25 @@ std::vector<int> descriptorsWaitedOn(pid_t pid) {
     return descriptors;
 }
 
-long bytesReadBy(pid_t pid) {
+namespace {
+
+// A count of the process's input and output, as the kernel keeps it.
+long ioCount(pid_t pid, const std::string& counted) {
     std::ifstream io(procPath(pid, "io"));
     std::string name;
     long value = 0;
     while (io >> name >> value)
-        if (name == "rchar:")
+        if (name == counted)
             return value;
     return -1;
+}
+
+} // namespace
+
+long bytesReadBy(pid_t pid) {
+    return ioCount(pid, "rchar:");
+}
+
+long bytesWrittenBy(pid_t pid) {
+    return ioCount(pid, "wchar:");
 }

@@ -46,3 +46,5 @@ std::vector<int> descriptorsWaitedOn(pid_t pid);
 
 // The bytes the process has read so far, from any file; -1 where the system shows nothing.
 long bytesReadBy(pid_t pid);
+// The bytes the process has written so far, to any file.
+long bytesWrittenBy(pid_t pid);
