@@ -92,26 +92,6 @@ void Game::drawTable() {
     screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
     // Asked face up; the deck always comes out as backs.
     drawPile(*deck_, *screen_, deckColumn, deckRow, true);
-    // Drawn whole, the table is drawn whole again the next time too.
-    painted->forget();
-}
-
-// Clearing the screen and drawing the table would paint the same: what did not change shows what
-// it showed, and the message row is blank.
-void Game::paintTable() {
-    sortHands();
-    using Pile = PaintedTable::Pile;
-    if (painted->labelChanged(Pile::person, player_->books()))
-        paintLabel(personRow, "Player's Hand:", player_->books());
-    paintPile(Pile::person, player_->hand(), 0, personRow + 1, true);
-    if (painted->labelChanged(Pile::computer, computer_->books()))
-        paintLabel(computerRow, "Computer's Hand:", computer_->books());
-    paintPile(Pile::computer, computer_->hand(), 0, computerRow + 1, false);
-    // The deck's label says no number, and shares its row with the deck.
-    if (painted->labelChanged(Pile::deck, 0))
-        screen_->putText("Remaining Cards:", 0, deckLabelRow, textAttribute);
-    paintPile(Pile::deck, *deck_, deckColumn, deckRow, true);
-    screen_->clearRows(messageRow, messageRow);
 }
 
 void Game::sortHands() {
@@ -124,17 +104,6 @@ void Game::paintLabel(int row, std::string_view label, int books) {
     screen_->putText(label, 0, row, textAttribute);
     screen_->putText("Score: ", scoreColumn, row, textAttribute);
     screen_->putNumber(books, scoreNumberColumn, row, textAttribute);
-}
-
-void Game::paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp) {
-    const bool faces = faceUp && !pile.isDeck();
-    const int first = painted->firstToDraw(which, pile, faces, pileStep(pile, x, faceUp));
-    if (first == PaintedTable::unchanged)
-        return;
-    const int drawnTo = painted->drawnTo(which);
-    const int end = redrawPileFrom(pile, *screen_, x, y, faceUp, first,
-                                   drawnTo == PaintedTable::unknown ? table::columns : drawnTo);
-    painted->noteDrawnTo(which, end);
 }
 
 bool Game::playerTurn() {
@@ -274,6 +243,12 @@ void Game::tellTable() {
 void Game::showDeckEmpty() {
     screen_->putText(std::string(table::columns, ' '), 0, messageRow, textAttribute);
     show("The deck is empty...");
+}
+
+// The console works out what changed since the last picture; the game paints the whole table.
+void Game::paintTable() {
+    screen_->clear();
+    drawTable();
 }
 
 void Game::repaint() {

@@ -2,7 +2,6 @@
 
 #include "cards/CardPile.h"
 #include "game/Opponent.h"
-#include "game/PaintedTable.h"
 #include "game/Player.h"
 #include "game/TableLines.h"
 #include "screen/Screen.h"
@@ -46,8 +45,7 @@ public:
     void deal(int count);
     // Paints both hands (sorting them first), both scores and the deck into the cleared screen.
     void drawTable();
-    // The table as it stands, painted over the one painted last where the two differ, as
-    // clearing the screen and drawing the table would paint it; then flushed.
+    // The screen cleared, the table drawn and flushed.
     void repaint();
 
     Player& player() { return *player_; }
@@ -79,20 +77,17 @@ private:
     // Says the table's lines, when they differ from the ones said last.
     void tellTable();
     void showDeckEmpty();
-    // The table painted over the one painted last, where the two differ.
+    // The screen cleared and the table drawn, not yet flushed.
     void paintTable();
     void sortHands();
     // A hand's label row: its label and the side's score.
     void paintLabel(int row, std::string_view label, int books);
-    // The pile drawn at (x, y) where it changed since it was last painted.
-    void paintPile(PaintedTable::Pile which, const CardPile& pile, int x, int y, bool faceUp);
 
     std::unique_ptr<Player> player_;
     std::unique_ptr<Player> computer_;
     std::unique_ptr<CardPile> deck_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<TableLines> tableLines = std::make_unique<TableLines>();
-    std::unique_ptr<PaintedTable> painted = std::make_unique<PaintedTable>();
     std::unique_ptr<Opponent> opponent_;
     const bool quitCommand;
     Side turn_ = Side::player;

@@ -130,28 +130,15 @@ void drawCard(const Card& card, Screen& screen, int x, int y, bool faceUp) {
     screen.putChar(card.suitGlyph(), x + 6, y + 4, glyphAttribute(card));
 }
 
-// Drawn from its first card on a cleared screen, a pile has nothing beyond it to clear.
-void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp) {
-    redrawPileFrom(pile, screen, x, y, faceUp, 0, x);
-}
-
 int pileStep(const CardPile& pile, int x, bool faceUp) {
     return showsFaces(pile, faceUp) ? faceUpStepFor(pile, x) : backStep;
 }
 
-// The card before the first one that changed shows more of itself, or less, when the cards after
-// it changed: it is drawn again too. Every card drawn covers all of those before it from its own
-// left edge on, so nothing left of that edge changes; and the cards drawn paint every cell from
-// there to their right edge, so only what lies beyond is cleared.
-int redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first,
-                   int drawnTo) {
-    const bool faces = showsFaces(pile, faceUp);
+// Every card drawn covers all of those before it from its own left edge on.
+void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp) {
     const int step = pileStep(pile, x, faceUp);
-    const int start = std::max(first - 1, 0);
-    for (int i = 0; i < start; ++i)
-        x += faces ? shownColumns(*pile.cardAt(i), step) : backStep;
-    const int end = faces ? drawFaceUpRow(pile, screen, x, y, step, start)
-                          : drawBacks(pile, screen, x, y, start);
-    screen.clearBlock(end, y, drawnTo - 1, y + cardHeight - 1);
-    return end;
+    if (showsFaces(pile, faceUp))
+        drawFaceUpRow(pile, screen, x, y, step, 0);
+    else
+        drawBacks(pile, screen, x, y, 0);
 }

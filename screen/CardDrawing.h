@@ -18,10 +18,3 @@ void drawPile(const CardPile& pile, Screen& screen, int x, int y, bool faceUp);
 // The columns from one card's left edge to the next one's in the pile drawn at column x: for
 // face-up cards the widest of the steps above that fits, for backs 1.
 int pileStep(const CardPile& pile, int x, bool faceUp);
-
-// drawPile's cards from slot `first` on, over the pile drawn there before: that pile held the
-// same cards up to that slot, not included, stood at the same step and ended before column
-// drawnTo. What it showed beyond the cards drawn now is cleared. The column after the pile's
-// last card comes back, for the next time.
-int redrawPileFrom(const CardPile& pile, Screen& screen, int x, int y, bool faceUp, int first,
-                   int drawnTo);

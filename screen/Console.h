@@ -65,15 +65,9 @@ public:
     // column 0 of the next row.
     void write(std::uint8_t character);
 
-    // Rows of the console, bit y for row y.
-    using Rows = std::uint32_t;
-
     // The cells in turn, as if each were written with its attribute ORed with the base one set
     // before it: what write does for one character, done for a whole row or grid in one call.
-    // Handed over again from the same memory, the cells of the rows not in `changed` are those
-    // handed over from it last time: a console that still shows a row as it was then handed
-    // over may leave it as it is.
-    void writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute, Rows changed);
+    void writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute);
 
     // The next white-space delimited word of standard input, read with the console's own line
     // editing and echo. Words are never empty, so an empty result means that standard input has

@@ -59,13 +59,11 @@ Screen::Screen(Console& shownOn) : console(&shownOn) {
 
 void Screen::clear() {
     fillCells(cells.data(), cells.data() + cells.size(), blank);
-    markWritten(0, table::rows - 1);
 }
 
 void Screen::clearRows(int first, int last) {
     for (int y = first; y <= last; ++y)
         blankCells(cells.data() + index(0, y), table::columns);
-    markWritten(first, last);
 }
 
 void Screen::clearBlock(int x1, int y1, int x2, int y2) {
@@ -77,7 +75,6 @@ void Screen::clearBlock(int x1, int y1, int x2, int y2) {
         return;
     for (int y = y1; y <= y2; ++y)
         blankCells(cells.data() + index(x1, y), x2 - x1 + 1);
-    markWritten(y1, y2);
 }
 
 void Screen::putChar(std::uint8_t character, int x, int y, std::uint16_t attribute) {
@@ -97,8 +94,6 @@ void Screen::putText(std::string_view text, int x, int y, std::uint16_t attribut
     for (int column = from; column < to; ++column)
         row[column] = {attribute,
                        static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - x)])};
-    if (from < to)
-        markWritten(y, y);
 }
 
 void Screen::putTextClipped(std::string_view text, int x, int y, std::uint16_t attribute) {
@@ -121,7 +116,6 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::uint16_t attribute, bo
         drawClippedBox(x1, y1, x2, y2, attribute, fill);
         return;
     }
-    markWritten(y1, y2);
     const ScreenCell side{attribute, vertical};
     const ScreenCell interior{interiorAttribute, ' '};
     paintRow(cells.data() + index(0, y1), x1, x2, {attribute, topLeft}, {attribute, horizontal},
@@ -150,7 +144,6 @@ void Screen::drawBoxLeftEdge(int x, int y1, int y2, std::uint16_t attribute) {
         return;
     }
     // Within the grid, as the table's piles are, the cells go in without a check of each.
-    markWritten(y1, y2);
     cells[index(x, y1)] = {attribute, topLeft};
     for (int y = y1 + 1; y < y2; ++y)
         cells[index(x, y)] = {attribute, vertical};
@@ -205,29 +198,22 @@ void Screen::drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edg
 }
 
 void Screen::putCell(ScreenCell cell, int x, int y) {
-    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows) {
+    if (x >= 0 && x < table::columns && y >= 0 && y < table::rows)
         cells[index(x, y)] = cell;
-        markWritten(y, y);
-    }
 }
 
 // The cells of row y from `from` up to, not including, `to`; y is within the grid.
 void Screen::fillRun(ScreenCell cell, int from, int to, int y) {
     from = std::max(from, 0);
     to = std::min(to, table::columns);
-    if (from < to) {
+    if (from < to)
         fillCells(cells.data() + index(from, y), cells.data() + index(to, y), cell);
-        markWritten(y, y);
-    }
 }
 
 void Screen::flush() {
     // Each row fills the console's 80 columns, so its wrap carries the next row to column 0.
     setCursor(0, 0);
-    static_assert(std::is_same_v<decltype(rowsWritten), Console::Rows>);
-    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_,
-                        rowsWritten);
-    rowsWritten = 0;
+    console->writeCells(std::span(cells).first(table::columns * table::shownRows), baseAttribute_);
 }
 
 std::string Screen::prompt(std::string question, int x, int y, std::uint16_t attribute) {

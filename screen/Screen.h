@@ -74,10 +74,6 @@ private:
     void putCell(ScreenCell cell, int x, int y);
     // Text longer than a row, a cell at a time.
     void putTextClipped(std::string_view text, int x, int y, std::uint16_t attribute);
-    // Rows first to last, within the grid, are written to.
-    void markWritten(int first, int last) {
-        rowsWritten |= (std::uint32_t{2} << last) - (std::uint32_t{1} << first);
-    }
     void fillRun(ScreenCell cell, int from, int to, int y);
     void drawEdgeRow(int x1, int x2, int y, ScreenCell first, ScreenCell edge, ScreenCell last);
     // The cell at x1, then the others up to x2, of row y; what lies outside the grid is dropped.
@@ -85,8 +81,5 @@ private:
 
     std::array<ScreenCell, table::columns * table::rows> cells;
     Console* console;
-    // The rows written to since the last flush, bit y for row y: the others hold what it handed
-    // over, and the console need not look at them again.
-    std::uint32_t rowsWritten = ~std::uint32_t{0};
     std::uint16_t baseAttribute_ = 0;
 };

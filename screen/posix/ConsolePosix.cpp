@@ -1,61 +1,72 @@
 // The console on a POSIX terminal: ANSI escapes for the cursor and colours, UTF-8 for the code
-// page 437 glyphs, standard input for words and the controlling terminal for single keys.
+// page 437 glyphs, standard input for words and the keyboard for single keys.
 //
-// What the program changes in the terminal (the key-read mode, the colours, the cursor's line, the
-// window's title) is put back on every way out: the end of the game, and every signal that ends or
-// suspends it (see PosixSignals.h). The waits for the person watch for what the handlers leave
-// them: after a continue, and after a resize, they take the terminal back and show the whole
-// picture again, as soon as the game is in front of the terminal again. A terminal smaller than
-// the table shows a notice in its place until it is large enough; the game meanwhile goes on.
+// The terminal is taken once, as the console is made: the keyboard goes into the game's mode
+// (unechoed, a key at a time, the interrupt and suspend keys still signals) and stays in it until
+// the terminal is given back, at the end, at a signal that ends the game, at a suspension; a
+// continue takes it again. Everything the console waits for is waited for in one place (next),
+// over the keyboard, the words, the output and the pipe the signal handlers wake it through, and
+// one decoder makes the keyboard's bytes into keys and the terminal's answers. The line typed at
+// the question is drawn by the console into the picture, after the question, like everything
+// else the terminal shows: the terminal echoes nothing.
 //
 // Where the table cannot be shown (standard output no terminal, a terminal that cannot move its
 // cursor) or the lines are asked for, the game is told in lines instead (PlainLines): then
 // nothing of the terminal is touched, and no signal handler is installed, since there is nothing
 // to give back.
-//
-// The console is made of parts, each with a concern of its own: the frames sent (FrameOutput),
-// the terminal's size (TerminalSize), single keys (KeyInput), the typed line (TypedLine), the
-// waits (InputWait) and whether the terminal has drawn the last picture (StatusPacing); what the
-// signal handlers give back is kept by TerminalHandback.
-//
-// The line typed at the question is edited and echoed here, not by the terminal: the keyboard is
-// read unechoed, a key at a time, at the question as at the key waits, so that the terminal's
-// answers to the status requests never show and never join the line.
 
+#include "AnswerLine.h"
 #include "CharacterSet.h"
+#include "CharacterWidth.h"
 #include "CodePage437.h"
 #include "ConsoleShared.h"
+#include "EventWait.h"
 #include "FrameOutput.h"
-#include "InputWait.h"
+#include "GlyphWidthProbe.h"
+#include "InputDecoder.h"
 #include "JobControl.h"
-#include "KeyInput.h"
+#include "LinuxConsoleFont.h"
 #include "OutputWrite.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
-#include "StatusPacing.h"
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
 #include "TerminfoEntry.h"
-#include "TypedLine.h"
+#include "WordReader.h"
 #include "screen/Attributes.h"
 #include "screen/Console.h"
 #include "screen/TableSize.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <deque>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <memory>
-#include <poll.h>
+#include <optional>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
 using namespace consoleshared;
+using Clock = EventWait::Clock;
+using Deadline = std::optional<Clock::time_point>;
+
+static_assert(TerminalPicture::rightHalf == characterWidth::rightHalf);
+
+// The bytes of one key arrive together; a lone Escape is told from the start of a sequence by
+// the silence after it.
+constexpr std::chrono::milliseconds sequenceGap{50};
+// A terminal whose output queue still holds the last picture is looked at again this soon.
+constexpr std::chrono::milliseconds queueLook{10};
 
 // The person's locale is asked, not kept: the program itself stays in the C locale. A locale that
 // is not installed is not taken, and leaves the C locale's character set.
@@ -85,52 +96,156 @@ bool readLines(std::string& bytes) {
             return true;
         }
         if (n < 0 && errno == EAGAIN)
-            InputWait::readyWithin(STDIN_FILENO, -1);
+            EventWait::until({.words = STDIN_FILENO}, std::nullopt);
         else if (!(n < 0 && errno == EINTR))
             return false;
     }
 }
 
+Deadline earliest(Deadline a, Deadline b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return std::min(*a, *b);
+}
+
+// A descriptor of the program's own on the terminal that output goes to, written without ever
+// waiting: the one handed in is shared with the shell, whose flags are not the game's to change.
+// Where none can be opened, output goes to the one handed in, waiting as it must.
+int ownOutputOn(int output) {
+    char name[256];
+    if (::isatty(output) == 0 || ::ttyname_r(output, name, sizeof name) != 0)
+        return output;
+    const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat handed {
+    }, own{};
+    if (fd < 0)
+        return output;
+    if (::fstat(output, &handed) != 0 || ::fstat(fd, &own) != 0 || handed.st_rdev != own.st_rdev) {
+        ::close(fd);
+        return output;
+    }
+    return fd;
+}
+
+// What readKey gives for each key.
+int codeOf(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::text:
+        return event.character < 0x80 ? static_cast<int>(event.character) : specialKey;
+    case InputEvent::Kind::enter:
+        return '\r';
+    default:
+        return event.character == 0 || event.character > 0xff ? specialKey
+                                                              : static_cast<int>(event.character);
+    }
+}
+
+InputDecoder::Keys keysOf(const TerminfoEntry& entry, const termios& mode) {
+    InputDecoder::Keys keys;
+    const auto character = [&](int which, unsigned char otherwise) {
+        const cc_t c = mode.c_cc[which];
+        return c == 0 || c == _POSIX_VDISABLE ? otherwise : static_cast<unsigned char>(c);
+    };
+    keys.erase = character(VERASE, keys.erase);
+    keys.kill = character(VKILL, keys.kill);
+    keys.wordErase = character(VWERASE, keys.wordErase);
+    keys.endOfInput = character(VEOF, keys.endOfInput);
+    keys.sequences = entry.keySequences();
+    keys.eraseSequences = entry.eraseSequences();
+    return keys;
+}
+
+// The code page's glyphs, the suits drawn as the letters of the ASCII table.
+GlyphTable suitsAsLetters() {
+    GlyphTable glyphs = codePage437Glyphs();
+    for (std::uint8_t suit = 3; suit <= 6; ++suit)
+        glyphs[suit] = static_cast<char32_t>(asciiGlyph(suit));
+    return glyphs;
+}
+
+// The ASCII stand-in of every glyph of the code page that is not ASCII itself.
+char32_t asciiFor(char32_t glyph) {
+    static const std::unordered_map<char32_t, char32_t> standIns = [] {
+        std::unordered_map<char32_t, char32_t> map;
+        for (int code = 0; code < 256; ++code) {
+            const auto c = static_cast<std::uint8_t>(code);
+            if (codePage437Glyph(c) >= 0x80)
+                map.emplace(codePage437Glyph(c), static_cast<char32_t>(asciiGlyph(c)));
+        }
+        return map;
+    }();
+    const auto found = standIns.find(glyph);
+    return found == standIns.end() ? glyph : found->second;
+}
+
 } // namespace
 
 struct Console::State {
-    State()
-        : frames(size, typed.echo(), status), waits([this] { attend(); }, [this] { return due(); }),
-          keys(waits, status) {}
+    State() : frames(size) {}
 
-    // The descriptors the console was handed: the words come from one, the pictures go to the
-    // other.
+    // The descriptors the console was handed, and its own: the keyboard (the input when it is a
+    // terminal, else the controlling terminal) and where the pictures are written.
     struct Descriptors {
         int input = STDIN_FILENO, output = STDOUT_FILENO;
-    } handedIn;
+        int keyboard = -1, written = -1;
+        bool keyboardOpened = false;
+    } fds;
+    // The words are typed on the keyboard, not read from a pipe or a file.
+    bool typedHere = false;
+    bool keyboardEnded = false;
     int cursorX = unknown, cursorY = unknown;
     std::uint16_t attribute = attributes::terminalDefault;
     // Every character is shown as its ASCII stand-in: asked for, or the terminal cannot show the
     // code page's glyphs, or draws its box characters two cells wide.
-    bool asciiGlyphs = false;
+    bool asciiOnly = false;
+    // Only the suits are: the Linux console's font has none of its own for them.
+    bool suitLetters = false;
+    GlyphTable suitsLettered = suitsAsLetters();
     TerminalSize size;
-    TypedLine typed;
-    StatusPacing status;
     FrameOutput frames;
-    InputWait waits;
-    KeyInput keys;
+    InputDecoder decoder;
+    std::deque<InputEvent> keys;
+    Deadline partialUntil, probeOwedUntil;
+    bool probed = false;
+    // The line at the question, drawn from (x, y) in the question's colours.
+    struct Question {
+        int x = 0, y = 0;
+        std::uint16_t attribute = 0;
+    } question;
+    AnswerLine answer;
+    WordReader words;
     // Set when the game is told in lines; the terminal is then left alone, and what is written
     // for the table stays here, unsent.
     std::unique_ptr<PlainLines> lines;
 
+    ~State();
     void takeTerminal(int input, int output);
+    void openKeyboard(int input);
+    void takeKeyboard();
+    const GlyphTable& glyphs() const;
     void wrapLine();
-    void showWhole() { frames.showWhole(attribute, asciiGlyphs); }
-    void attend();
-    // A picture held, or a repaint owed, goes at the latest when the patience runs out.
-    int due() { return frames.holdsFrame() || frames.owesRepaint() ? status.dueWithinMs() : -1; }
-    void forgetKeysUnread();
-    void beginQuestion(bool typed);
-    bool readTypedPiece(std::string& bytes, bool typed);
-    bool editLine(std::string& bytes);
-    void showEcho();
-    void noteEcho(bool typed);
+    void send();
     void probeGlyphWidth();
+
+    std::optional<InputEvent> nextKey();
+    void waitOnce(Deadline until, bool wordsToo, bool* wordsReady);
+    void readKeyboard();
+    bool takenHere(const InputEvent& event);
+    void attend();
+    void act(const posixSignals::Events& events);
+    void retake();
+    void suspend();
+    [[noreturn]] void endBy(int signal);
+    void awaitOwedAnswer();
+    void showAscii();
+
+    bool readTypedLine(std::string& bytes);
+    bool edit(const InputEvent& event, std::string& bytes, bool& ended);
+    void drawAnswer();
+    bool readWords(std::string& bytes);
+    void drainOutput();
 };
 
 Console::Console() : state(new State) {
@@ -150,22 +265,55 @@ Console::Console(int inputFd, int outputFd) : state(new State) {
 void Console::State::takeTerminal(int input, int output) {
     if (::fcntl(output, F_GETFL) < 0)
         cannotWrite(errno);
-    handedIn = {input, output};
-    asciiGlyphs = chosenOptions().ascii || !localeShowsGlyphs();
-    TerminalHandback::ofThisProcess().takeOutput(output);
+    fds.input = input;
+    fds.output = output;
+    fds.written = ownOutputOn(output);
+    asciiOnly = chosenOptions().ascii || !localeShowsGlyphs();
+    suitLetters = consoleFontLacksSuits(output);
+    TerminalHandback::ofThisProcess().takeOutput(fds.written);
     posixSignals::install();
     const TerminfoEntry entry = TerminfoEntry::ofThisTerminal();
-    frames.take(output, entry.description());
-    keys.take(input, output, entry.keySequences());
-    status.useKeyboard(::isatty(input) != 0);
-    size.read(handedIn.output);
+    frames.take(fds.written, entry.description());
+    size.assumeWhenUntold(entry.columns(), entry.rows());
+    size.read(output);
+    openKeyboard(input);
+    takeKeyboard();
+    decoder = InputDecoder(keysOf(entry, TerminalHandback::ofThisProcess().foundMode()));
+}
+
+void Console::State::openKeyboard(int input) {
+    typedHere = ::isatty(input) != 0;
+    if (typedHere) {
+        fds.keyboard = input;
+        return;
+    }
+    fds.keyboard = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    fds.keyboardOpened = fds.keyboard >= 0;
+}
+
+// A game started behind the shell waits, stopped, until it is brought in front.
+void Console::State::takeKeyboard() {
+    if (fds.keyboard < 0)
+        return;
+    if (!inForeground(fds.keyboard))
+        stopUntilInFront();
+    TerminalHandback::ofThisProcess().takeKeyboard(fds.keyboard);
+}
+
+Console::State::~State() {
+    TerminalHandback::ofThisProcess().letGo();
+    if (fds.keyboardOpened)
+        ::close(fds.keyboard);
+    if (fds.written >= 0 && fds.written != fds.output)
+        ::close(fds.written);
 }
 
 void Console::StateDeleter::operator()(State* gone) const {
-    const int keyboard = TerminalHandback::ofThisProcess().letGo();
-    if (gone->keys.openedItsOwn() && keyboard != gone->handedIn.input && keyboard >= 0)
-        ::close(keyboard);
     delete gone;
+}
+
+const GlyphTable& Console::State::glyphs() const {
+    return asciiOnly ? asciiGlyphs() : suitLetters ? suitsLettered : codePage437Glyphs();
 }
 
 // Before the first character is written, which takes the glyphs the terminal can show.
@@ -194,37 +342,28 @@ void Console::write(std::uint8_t character) {
         return;
     if (s.cursorX >= table::columns)
         s.wrapLine();
-    const char32_t glyph =
-        s.asciiGlyphs ? static_cast<char32_t>(asciiGlyph(character)) : codePage437Glyph(character);
-    s.frames.put(s.cursorX, s.cursorY, glyph, s.attribute);
+    s.frames.picture().put(s.cursorX, s.cursorY, s.glyphs()[character], s.attribute);
     ++s.cursorX;
 }
 
-// A row's worth at a time, straight into the picture's row; whole rows from a row's start, as the
-// screen hands them over, all at once.
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute,
-                         Rows changed) {
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
     State& s = *state;
     if (s.cursorX == unknown || s.cursorY == unknown || cells.empty())
         return;
-    const GlyphTable& glyphs = s.asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();
+    const GlyphTable& glyphs = s.glyphs();
+    TerminalPicture& picture = s.frames.picture();
     s.attribute = static_cast<std::uint16_t>(baseAttribute | cells.back().attribute);
-    const auto rows = static_cast<int>(cells.size() / table::columns);
-    if (s.cursorX == 0 && cells.size() % table::columns == 0 &&
-        s.cursorY + rows <= TerminalPicture::rows) {
-        s.frames.putRows(s.cursorY, cells, glyphs, baseAttribute, changed);
-        s.cursorY += rows - 1;
-        s.cursorX = table::columns;
-        return;
-    }
     while (!cells.empty()) {
         if (s.cursorX >= table::columns)
             s.wrapLine();
-        const std::size_t x = static_cast<std::size_t>(s.cursorX);
-        const std::size_t count =
-            std::min(cells.size(), static_cast<std::size_t>(table::columns) - x);
-        if (s.cursorY < TerminalPicture::rows)
-            s.frames.putCells(s.cursorX, s.cursorY, cells.first(count), glyphs, baseAttribute);
+        const auto count =
+            std::min(cells.size(), static_cast<std::size_t>(table::columns - s.cursorX));
+        if (s.cursorY < TerminalPicture::rows) {
+            TerminalPicture::Cell* to = picture.row(s.cursorY).data() + s.cursorX;
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = {glyphs[cells[i].character],
+                         static_cast<std::uint16_t>(baseAttribute | cells[i].attribute)};
+        }
         s.cursorX += static_cast<int>(count);
         cells = cells.subspan(count);
     }
@@ -236,169 +375,317 @@ void Console::say(std::string_view text) {
 }
 
 void Console::sendPending() {
-    State& s = *state;
-    if (s.lines) {
-        s.lines->send();
+    if (state->lines) {
+        state->lines->send();
         return;
     }
-    s.probeGlyphWidth();
-    s.frames.keepPicture(s.cursorX, s.cursorY, s.attribute);
-    s.frames.sendPending(s.attribute, s.cursorX, s.asciiGlyphs);
+    state->probeGlyphWidth();
+    state->send();
 }
 
-// Does what the signal handlers left to do: after a continue or a resize, the whole picture is
-// shown again, and the key-read mode taken again, once the game is in front of the terminal.
-// A picture held while the terminal draws the last one goes once it has, as it stands then.
-void Console::State::attend() {
-    const posixSignals::Events events = posixSignals::takeEvents();
-    if (events.resized)
-        size.read(handedIn.output);
-    if (events.continued)
-        status.forget();
-    if (events.resized || events.continued)
-        frames.oweRepaint();
-    if (!frames.owesRepaint() && !frames.holdsFrame())
-        return;
-    if (!inForeground(handedIn.output)) {
-        stopUntilInFront();
-        return;
-    }
-    keys.retakeKeyMode();
-    if (status.holdsFrames())
-        return;
-    if (!frames.owesRepaint()) {
-        frames.sendHeld();
-        return;
-    }
-    if (typed.dropHiddenLine())
-        keys.dropTypedAhead();
-    showWhole();
+// Typed text is echoed where the cursor is left, in the colours in force.
+void Console::State::send() {
+    TerminalPicture& picture = frames.picture();
+    picture.placeCursor(cursorX, cursorY);
+    picture.setEchoAttribute(attribute);
+    frames.send(asciiOnly);
 }
 
-// Keys typed on the terminal while the words come from elsewhere are read by nothing, and their
-// echo, wherever the cursor stood, may have gone over the table or scrolled it: they are dropped,
-// and the next picture is sent whole.
-void Console::State::forgetKeysUnread() {
-    const int fd = keys.keyboard();
-    termios mode{};
-    if (fd < 0 || !inForeground(fd) || ::tcgetattr(fd, &mode) != 0 || (mode.c_lflag & ECHO) == 0)
+// Asked once, ahead of the first picture, where boxes are to be drawn; the ASCII table is as wide
+// on every terminal.
+void Console::State::probeGlyphWidth() {
+    if (probed || lines)
         return;
-    ::tcflush(fd, TCIFLUSH);
-    frames.forgetShown();
+    probed = true;
+    if (asciiOnly || fds.keyboard < 0 || !TerminalHandback::ofThisProcess().holdsKeyboard() ||
+        !inForeground(fds.written))
+        return;
+    if (!TerminalHandback::writeAll(fds.written, glyphWidthProbe::request.data(),
+                                    glyphWidthProbe::request.size()))
+        return;
+    probeOwedUntil = Clock::now() + glyphWidthProbe::patience;
+    decoder.oweCursorReport(true);
 }
 
-// Keys typed at the key waits count for nothing here; the question's own picture is sent once
-// the keyboard is in the mode that the line is edited in.
-void Console::State::beginQuestion(bool typedHere) {
-    keys.dropLateAnswer();
-    const bool edited = typedHere && keys.takeKeyMode();
-    if (typed.beginAnswer(typedHere, cursorX, cursorY))
-        keys.dropTypedAhead();
-    if (edited)
-        typed.editor().useModes(TerminalHandback::ofThisProcess().keyboardMode());
+// The terminal draws boxes two cells wide: everything shown is shown again in ASCII, the typed
+// line as it was typed.
+void Console::State::showAscii() {
+    asciiOnly = true;
+    TerminalPicture& picture = frames.picture();
+    for (int y = 0; y < TerminalPicture::rows; ++y)
+        for (TerminalPicture::Cell& cell : picture.row(y))
+            cell.glyph = asciiFor(cell.glyph);
+    frames.oweWhole();
 }
 
-// The answer to the width probe, come during the first question, is no part of the line.
-bool Console::State::readTypedPiece(std::string& bytes, bool typedHere) {
-    const std::size_t before = bytes.size();
-    const bool more = typedHere ? editLine(bytes) : waits.readSome(handedIn.input, bytes);
-    if (!typedHere && keys.awaitsAnswer()) {
-        std::string fresh = bytes.substr(before);
-        if (keys.dropAnswerFrom(fresh))
-            bytes.replace(before, std::string::npos, fresh);
-    }
-    typed.tally(bytes, before);
-    return more;
-}
-
-// A key at a time up to the Enter, shown once the keys typed so far are taken, so that keys typed
-// together are echoed together. What was shown of a line with no word on it goes when the next
-// is begun. Keys that come before the question is shown (while its picture is held) are typed
-// ahead of it, and dropped as those typed at the key waits are; under the notice they are taken,
-// unseen, as the game goes on there.
-bool Console::State::editLine(std::string& bytes) {
-    LineEditor& editor = typed.editor();
-    showEcho();
-    for (std::string press; keys.readPress(press);) {
-        if (frames.pictureToCome())
-            continue;
-        const LineEditor::Outcome outcome = editor.take(press);
-        if (outcome == LineEditor::Outcome::endOfInput)
-            return false;
-        if (outcome == LineEditor::Outcome::ended || !keys.moreTyped())
-            showEcho();
-        if (outcome == LineEditor::Outcome::ended) {
-            bytes += editor.text() + "\n";
-            editor.clear();
-            return true;
+// The next key, with the terminal's answers, Ctrl-L and the signals dealt with on the way;
+// none once the keyboard has ended.
+std::optional<InputEvent> Console::State::nextKey() {
+    for (;;) {
+        while (!keys.empty()) {
+            const InputEvent event = keys.front();
+            keys.pop_front();
+            if (!takenHere(event))
+                return event;
         }
+        if (fds.keyboard < 0 || keyboardEnded)
+            return std::nullopt;
+        waitOnce(std::nullopt, false, nullptr);
+    }
+}
+
+bool Console::State::takenHere(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::cursorReport) {
+        decoder.oweCursorReport(false);
+        probeOwedUntil.reset();
+        if (glyphWidthProbe::showsWide(event.column) && !asciiOnly)
+            showAscii();
+        send();
+        return true;
+    }
+    if (event.kind == InputEvent::Kind::redraw) {
+        frames.oweWhole();
+        send();
+        return true;
     }
     return false;
 }
 
-// Characters to erase that scrolled off above the region are shown again with the rows sent anew.
-void Console::State::showEcho() {
-    EchoRegion& echo = typed.echo();
-    frames.sendEcho(echo.show(frames.echoShowable()));
-    if (!echo.lostAbove())
-        return;
-    frames.forgetShownRows(echo.top(), size.lastRow());
-    frames.sendPending(attribute, cursorX, asciiGlyphs);
+// One wait, for whichever comes first: keys, the words (when asked), the output taking more, a
+// signal, the end of the silence after a key's first bytes, the probe's patience, a look at the
+// output queue, or the deadline.
+void Console::State::waitOnce(Deadline until, bool wordsToo, bool* wordsReady) {
+    attend();
+    Deadline wake = earliest(until, earliest(partialUntil, probeOwedUntil));
+    if (frames.waitingForQueue())
+        wake = earliest(wake, Clock::now() + queueLook);
+    const EventWait::Watched watched{keyboardEnded ? -1 : fds.keyboard, wordsToo ? fds.input : -1,
+                                     frames.writing() ? fds.written : -1,
+                                     posixSignals::eventDescriptor()};
+    const EventWait::Ready ready = EventWait::until(watched, wake);
+    if (ready.keyboard)
+        readKeyboard();
+    if (partialUntil && Clock::now() >= *partialUntil) {
+        std::vector<InputEvent> flushed;
+        decoder.flushPending(flushed);
+        keys.insert(keys.end(), flushed.begin(), flushed.end());
+        partialUntil.reset();
+    }
+    if (wordsReady != nullptr)
+        *wordsReady = ready.words;
+    attend();
 }
 
-void Console::State::noteEcho(bool typedHere) {
-    if (typedHere)
-        typed.forgetEcho(frames, size.lastRow());
-    else if (typed.anyRead())
-        forgetKeysUnread();
+void Console::State::readKeyboard() {
+    char buffer[4096];
+    const ssize_t n = ::read(fds.keyboard, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        keyboardEnded = true;
+        return;
+    }
+    std::vector<InputEvent> decoded;
+    decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded);
+    keys.insert(keys.end(), decoded.begin(), decoded.end());
+    partialUntil.reset();
+    if (decoder.holdsPartial())
+        partialUntil = Clock::now() + sequenceGap;
+}
+
+// What the signal handlers left, what the probe's patience ran out on, and the rest of the
+// output: done between waits.
+void Console::State::attend() {
+    for (posixSignals::Events events = posixSignals::takeEvents(); events.any();
+         events = posixSignals::takeEvents())
+        act(events);
+    if (probeOwedUntil && Clock::now() >= *probeOwedUntil) {
+        probeOwedUntil.reset();
+        decoder.oweCursorReport(false);
+    }
+    frames.send(asciiOnly);
+}
+
+void Console::State::act(const posixSignals::Events& events) {
+    if (events.ending != 0)
+        endBy(events.ending);
+    if (events.suspended)
+        suspend();
+    if (events.continued)
+        retake();
+    if (events.resized) {
+        size.read(fds.output);
+        frames.oweWhole();
+    }
+}
+
+// After a continue the terminal may have been someone else's: its mode and size are taken
+// again, and the whole picture shown.
+void Console::State::retake() {
+    takeKeyboard();
+    size.read(fds.output);
+    frames.dropUnsent();
+}
+
+void Console::State::suspend() {
+    awaitOwedAnswer();
+    posixSignals::leaveTerminal(posixSignals::Output::NeverWait);
+    frames.dropUnsent();
+    posixSignals::stopHere();
+    retake();
+}
+
+void Console::State::endBy(int signal) {
+    awaitOwedAnswer();
+    posixSignals::leaveTerminal(posixSignals::Output::NeverWait);
+    posixSignals::endBy(signal);
+}
+
+// The probe's answer, still owed as the terminal is given back, would be read by the shell: it is
+// waited for a little while. The keys typed meanwhile are kept.
+void Console::State::awaitOwedAnswer() {
+    const auto takeAnswer = [this] {
+        const auto report = std::find_if(keys.begin(), keys.end(), [](const InputEvent& event) {
+            return event.kind == InputEvent::Kind::cursorReport;
+        });
+        if (report == keys.end())
+            return;
+        keys.erase(report);
+        decoder.oweCursorReport(false);
+    };
+    const Clock::time_point until = Clock::now() + glyphWidthProbe::lastWait;
+    takeAnswer();
+    while (decoder.owesCursorReport() && !keyboardEnded && Clock::now() < until) {
+        if (EventWait::until({.keyboard = fds.keyboard}, until).keyboard)
+            readKeyboard();
+        takeAnswer();
+    }
+    decoder.oweCursorReport(false);
+    probeOwedUntil.reset();
 }
 
 std::string Console::readWord() {
     State& s = *state;
     if (s.lines) {
         s.lines->send();
-        return s.typed.words().next(readLines);
+        return s.words.next(readLines);
     }
-    const bool typed = ::isatty(s.handedIn.input);
-    s.beginQuestion(typed);
-    sendPending();
-    s.frames.confineEcho();
-    // The echo of the typed line moves the cursor, so where it stands afterwards is not known.
-    s.cursorX = s.cursorY = unknown;
-    std::string word =
-        s.typed.words().next([&](std::string& bytes) { return s.readTypedPiece(bytes, typed); });
-    s.typed.endAnswer();
-    s.keys.stopAwaitingAnswer();
-    if (typed)
-        s.keys.leaveKeyMode();
-    s.noteEcho(typed);
-    return word;
+    if (!s.typedHere)
+        return s.words.next([&s](std::string& bytes) { return s.readWords(bytes); });
+    return s.words.next([&s](std::string& bytes) { return s.readTypedLine(bytes); });
 }
 
-// The ASCII table is as wide on every terminal, and the lines draw nothing: there is nothing to
-// find out.
-void Console::State::probeGlyphWidth() {
-    if (keys.findsBoxesWide(!lines && !asciiGlyphs))
-        asciiGlyphs = true;
+// Words from a pipe or a file while the table is shown: the keyboard is read meanwhile too, for
+// the terminal's answers and Ctrl-L.
+bool Console::State::readWords(std::string& bytes) {
+    for (;;) {
+        send();
+        for (auto event = keys.begin(); event != keys.end();)
+            event = takenHere(*event) ? keys.erase(event) : event + 1;
+        bool wordsReady = false;
+        waitOnce(std::nullopt, true, &wordsReady);
+        if (!wordsReady)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fds.input, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
+            return false;
+    }
+}
+
+// The line is drawn after the question, where the question left the cursor, and edited key by
+// key until Enter; an end of input on an empty line ends the input.
+bool Console::State::readTypedLine(std::string& bytes) {
+    question = {cursorX == unknown ? 0 : cursorX, cursorY == unknown ? 0 : cursorY, attribute};
+    answer.kill();
+    drawAnswer();
+    for (;;) {
+        send();
+        const std::optional<InputEvent> event = nextKey();
+        if (!event)
+            return false;
+        bool ended = false;
+        if (edit(*event, bytes, ended))
+            return true;
+        if (ended)
+            return false;
+        drawAnswer();
+    }
+}
+
+// Whether the key ends the line; `ended` when it ends the input.
+bool Console::State::edit(const InputEvent& event, std::string& bytes, bool& ended) {
+    switch (event.kind) {
+    case InputEvent::Kind::text:
+        answer.insert(event.character);
+        return false;
+    case InputEvent::Kind::erase:
+        answer.erase();
+        return false;
+    case InputEvent::Kind::kill:
+        answer.kill();
+        return false;
+    case InputEvent::Kind::wordErase:
+        answer.eraseWord();
+        return false;
+    case InputEvent::Kind::endOfInput:
+        ended = answer.empty();
+        return false;
+    case InputEvent::Kind::enter:
+        bytes += answer.text();
+        bytes += '\n';
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The part of the line that fits after the question, the cursor after it.
+void Console::State::drawAnswer() {
+    const int room = table::columns - question.x;
+    if (room < 2)
+        return;
+    const AnswerLine::View view = answer.view(room);
+    TerminalPicture& picture = frames.picture();
+    for (int i = 0; i < room; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        picture.put(question.x + i, question.y, at < view.cells.size() ? view.cells[at] : U' ',
+                    question.attribute);
+    }
+    cursorX = question.x + view.cursor;
+    cursorY = question.y;
 }
 
 int Console::readKey() {
     State& s = *state;
     if (s.lines)
         return unknown;
-    s.keys.dropLateAnswer();
-    // The mode first, so that the picture can be followed by a status request.
-    const bool keyboard = s.keys.takeKeyMode();
     sendPending();
     s.cursorX = s.cursorY = unknown;
-    if (!keyboard)
-        return unknown;
-    s.typed.keyWaited();
-    return s.keys.read(s.size);
+    const std::optional<InputEvent> event = s.nextKey();
+    return event ? codeOf(*event) : unknown;
 }
 
 void Console::setTitle(const std::string& title) {
-    state->frames.title().set(title, state->asciiGlyphs);
+    state->frames.title().set(title, state->asciiOnly);
+}
+
+// The last picture goes out whole, however slowly the terminal takes it; a signal that ends the
+// game meanwhile ends it.
+void Console::State::drainOutput() {
+    send();
+    while (frames.writing() || frames.waitingForQueue()) {
+        const Deadline look =
+            frames.waitingForQueue() ? Deadline(Clock::now() + queueLook) : std::nullopt;
+        EventWait::until({.output = frames.writing() ? fds.written : -1,
+                          .events = posixSignals::eventDescriptor()},
+                         look);
+        attend();
+    }
 }
 
 void Console::restore() {
@@ -407,16 +694,13 @@ void Console::restore() {
         s.lines->send();
         return;
     }
-    // The terminal's answer goes to the program, not to whatever reads the terminal next; the
-    // last picture is sent without a request.
-    s.keys.awaitStatusAnswer();
-    s.status.stopAsking();
     // The colours and the line are put back below: of what is pending only the picture goes out.
     const TerminalPicture& shown = s.frames.shownPicture();
     s.attribute = shown.echo();
     s.cursorX = shown.cursorColumn();
     s.cursorY = shown.cursorRow();
-    sendPending();
+    s.drainOutput();
+    s.awaitOwedAnswer();
     posixSignals::leaveTerminal(posixSignals::Output::Wait);
     // The terminal's cursor is on a line of its own now, in the terminal's own colours: a later
     // send has no cause to move it.

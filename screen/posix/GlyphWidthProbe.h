@@ -1,24 +1,25 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <chrono>
+#include <string_view>
 
 // How many cells the terminal takes for a box character: terminals set to draw East Asian
 // characters of ambiguous width wide take two. The character is written at the start of a line
-// and the terminal asked where its cursor stands, as editors do; the answer is waited for a short
-// while only, so that a terminal that never answers costs that wait once.
-class GlyphWidthProbe {
-public:
-    static constexpr int waitMs = 200;
-    enum class Width { narrow, wide, unanswered };
+// and the terminal asked where its cursor stands, as editors do; nothing waits for the answer.
+// The table is drawn at once, and an answer that says wide, whenever it comes within the
+// patience, turns it into the ASCII table.
+namespace glyphWidthProbe {
 
-    // Asks through the output and reads the answer from the keyboard, which the caller has set
-    // to unechoed reads of single bytes; whatever else came meanwhile is dropped.
-    static Width ask(int keyboardFd, int outputFd);
+// At the line's start: a box character, the question, and the line blanked again.
+inline constexpr std::string_view request = "\r\xe2\x94\x80\x1b[6n\r\x1b[K";
+inline constexpr std::chrono::seconds patience{5};
+// Where the game ends or stops while the answer is owed, it is waited for this long, so that it
+// is not left for the shell to read.
+inline constexpr std::chrono::seconds lastWait{1};
 
-    // The cursor position report ("ESC [ row ; column R") at the start of the bytes: its length,
-    // or 0 when they hold none; column is set to the column it tells.
-    static std::size_t reportAt(const std::string& bytes, std::size_t at, int& column);
-    // The bytes with a cursor position report taken out; whether there was one.
-    static bool dropReport(std::string& bytes);
-};
+// The column the terminal's cursor report tells, once the box character is written in the first.
+inline bool showsWide(int column) {
+    return column >= 3;
+}
+
+} // namespace glyphWidthProbe

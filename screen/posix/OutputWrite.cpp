@@ -1,6 +1,6 @@
 #include "OutputWrite.h"
 
-#include "InputWait.h"
+#include "EventWait.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -13,7 +13,7 @@ std::size_t writeAllWhile(int fd, std::string_view bytes, bool (*goOn)(int mark)
         if (n > 0)
             sent += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EAGAIN)
-            InputWait::untilWritable(fd);
+            EventWait::until({.output = fd}, std::nullopt);
         else if (!(n < 0 && errno == EINTR))
             fail(n < 0 ? errno : EIO);
     }

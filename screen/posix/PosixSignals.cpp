@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,37 +10,36 @@ namespace posixSignals {
 
 namespace {
 
-// Set by handlers and taken by the waits; lock-free, so a handler may exchange them.
+// Set by handlers and taken by the event loop; lock-free, so a handler may store them.
+std::atomic<int> endingSignal{0};
+std::atomic<int> suspendedFlag{0};
 std::atomic<int> continuedFlag{0};
 std::atomic<int> resizedFlag{0};
-std::atomic<int> continueCount{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // A pipe whose read end becomes readable when a handler leaves an event.
 int eventRead = -1, eventWrite = -1;
 
-void postEvent(std::atomic<int>& flag) {
-    flag.store(1);
+void wake() {
+    const int savedErrno = errno;
     const char event = 'e';
     // A full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t n = ::write(eventWrite, &event, 1);
+    errno = savedErrno;
 }
 
-void setHandler(int signal, void (*handler)(int), int flags, bool blockOthers) {
+void setHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    if (blockOthers)
-        sigfillset(&action.sa_mask);
-    else
-        sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
     ::sigaction(signal, &action, nullptr);
 }
 
 // Delivers the signal again with its default action, at once: a handler runs with its own signal
 // blocked, so that is lifted first.
 void raiseByDefault(int signal) {
-    setHandler(signal, SIG_DFL, 0, false);
+    setHandler(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
@@ -47,33 +47,48 @@ void raiseByDefault(int signal) {
     ::raise(signal);
 }
 
-// The program ends as the signal asks, so its exit status is the signal's.
 void onEndingSignal(int signal) {
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);
+    wake();
+}
+
+void onSuspend(int) {
+    suspendedFlag.store(1);
+    wake();
+}
+
+void onContinue(int) {
+    continuedFlag.store(1);
+    wake();
+}
+
+void onResize(int) {
+    resizedFlag.store(1);
+    wake();
+}
+
+// The program is in no state to go on: the terminal is given back here and now.
+void onCrash(int signal) {
     leaveTerminal(Output::NeverWait);
     raiseByDefault(signal);
 }
 
-volatile std::sig_atomic_t stopped = 0;
-
-void onContinue(int) {
-    stopped = 0;
-    continueCount.fetch_add(1);
-    postEvent(continuedFlag);
-}
-
-void onSuspend(int signal) {
-    leaveTerminal(Output::NeverWait);
-    stopped = 1;
-    raiseByDefault(signal); // stops here until continued; the continue's handler runs first
-    // A process group with no shell to continue it (the game started straight by a terminal
-    // window, say) is not stopped at all: the terminal is then to be taken back all the same.
-    if (stopped)
-        onContinue(SIGCONT);
-    setHandler(signal, onSuspend, SA_RESTART, false);
-}
-
-void onResize(int) {
-    postEvent(resizedFlag);
+bool isCrash(int signal) {
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGABRT:
+    case SIGFPE:
+    case SIGILL:
+    case SIGSYS:
+    case SIGTRAP:
+    case SIGXCPU:
+    case SIGXFSZ:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Signals whose default action is not to end the program, or that cannot be caught.
@@ -109,7 +124,7 @@ bool ignoredAtStart(int signal) {
 int aboveStandardStreams(int fd) {
     if (fd > STDERR_FILENO)
         return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int moved = ::fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
     ::close(fd);
     return moved;
 }
@@ -135,13 +150,11 @@ void install() {
     openEventPipe();
     for (int signal = 1; signal < NSIG; ++signal)
         if (endsTheProgram(signal) && !ignoredAtStart(signal))
-            setHandler(signal, onEndingSignal, 0, true);
+            setHandler(signal, isCrash(signal) ? onCrash : onEndingSignal);
     if (!ignoredAtStart(SIGTSTP))
-        setHandler(SIGTSTP, onSuspend, SA_RESTART, false);
-    // Without a restart, a write under way when the program is continued comes back at once, so
-    // that the rest of an interrupted picture is dropped rather than sent after the new one.
-    setHandler(SIGCONT, onContinue, 0, false);
-    setHandler(SIGWINCH, onResize, SA_RESTART, false);
+        setHandler(SIGTSTP, onSuspend);
+    setHandler(SIGCONT, onContinue);
+    setHandler(SIGWINCH, onResize);
 }
 
 void leaveTerminal(Output output) {
@@ -157,13 +170,23 @@ Events takeEvents() {
     while (eventRead >= 0 && ::read(eventRead, drained, sizeof drained) > 0) {
     }
     Events events;
+    events.ending = endingSignal.exchange(0);
+    events.suspended = suspendedFlag.exchange(0) != 0;
     events.continued = continuedFlag.exchange(0) != 0;
     events.resized = resizedFlag.exchange(0) != 0;
     return events;
 }
 
-int continues() {
-    return continueCount.load();
+void stopHere() {
+    raiseByDefault(SIGTSTP);
+    setHandler(SIGTSTP, onSuspend);
+}
+
+void endBy(int signal) {
+    raiseByDefault(signal);
+    // A signal that the default action does not end the program with (one blocked by whoever
+    // started it, say) still ends it.
+    std::_Exit(128 + signal);
 }
 
 } // namespace posixSignals

@@ -4,34 +4,39 @@
 
 // The POSIX console's dealings with signals.
 //
-// Every signal whose default action ends the program, and the suspend key, first gives the
-// terminal back as the program found it: the key-read mode, the scroll region, the colours, the
-// cursor's line, the window's title. That is done by async-signal-safe code alone, modes first
-// since they need no output, and without ever blocking on a terminal that takes no output: what
-// cannot be written at once is dropped. Signals ignored when the program started stay ignored.
-//
-// What cannot be done in a handler (taking the terminal back after a continue, showing the
-// table again, taking in a new size) is left as an event that the console's waits watch for.
+// The handlers of the signals that end the program, of the suspend key, of a continue and of a
+// resize only note the signal and wake the console's event loop, which acts on it: it gives the
+// terminal back and ends the program as the signal would have, or stops it, or takes the
+// terminal again, or shows the table at the new size. Only the signals of a crash (a bad memory
+// access, an abort, ...) give the terminal back from inside the handler, by async-signal-safe
+// code alone and without ever blocking on a terminal that takes no output. Signals ignored when
+// the program started stay ignored.
 namespace posixSignals {
 
-// Installs the handlers, once; the console keeps the terminal they give back current.
+// Installs the handlers, once.
 void install();
 
-// Gives the terminal back; safe in a handler. Waiting for a terminal that takes output slowly is
-// for the program's own end only: a handler never waits for output.
+// Gives the terminal back; safe in a handler.
 using Output = TerminalHandback::Output;
 void leaveTerminal(Output output);
 
 struct Events {
+    int ending = 0; // the signal that ends the program, 0 for none
+    bool suspended = false;
     bool continued = false; // after a suspension, or a stop that never came
     bool resized = false;
+
+    bool any() const { return ending != 0 || suspended || continued || resized; }
 };
 
-// Readable while events are waiting, for a wait to watch beside its input.
+// Readable while events are waiting, for the event loop to watch beside its input.
 int eventDescriptor();
 Events takeEvents();
 
-// How many times the program has been continued so far, for a writer to see one in its midst.
-int continues();
+// The program stops as the suspend key stops it, until it is continued; where nothing can
+// continue it (an orphaned process group) it goes on at once.
+void stopHere();
+// The program ends as the signal ends it, with its exit status.
+[[noreturn]] void endBy(int signal);
 
 } // namespace posixSignals

@@ -1,12 +1,10 @@
 #include "TerminalHandback.h"
 
-#include "BlockedSignals.h"
-
 #include <cerrno>
 #include <cstddef>
 #include <ctime>
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 namespace {
@@ -15,10 +13,6 @@ namespace {
 // bytes, and then drops them.
 constexpr long graceNs = 20'000'000;
 constexpr long retryNs = 2'000'000;
-// An answer owed by the terminal is waited for this long by a handler, longer at the program's
-// own end; keys typed meanwhile go with it.
-constexpr long answerGraceNs = 300'000'000;
-constexpr long answerWaitNs = 1'000'000'000;
 
 long nanosecondsSince(const timespec& start) {
     timespec now{};
@@ -53,38 +47,31 @@ void writeWithoutWaiting(int fd, const char* bytes, std::size_t size) {
         ::fcntl(fd, F_SETFL, flags);
 }
 
-// Reads up to the end of a status answer ("ESC [ digits n"), with only poll and read, as a
-// handler may.
-void readUpToAnswer(int fd, long patienceNs) {
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    int matched = 0; // 1 after the escape, 2 after the bracket, 3 among the digits
-    for (long left = patienceNs; left > 0; left = patienceNs - nanosecondsSince(start)) {
-        pollfd in{fd, POLLIN, 0};
-        const int ready = ::poll(&in, 1, static_cast<int>(left / 1'000'000) + 1);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        char byte = 0;
-        if (ready <= 0 || ::read(fd, &byte, 1) != 1)
-            return;
-        if (byte == 'n' && matched == 3)
-            return;
-        const bool digit = byte >= '0' && byte <= '9';
-        matched = byte == '\x1b'                            ? 1
-                  : byte == '[' && matched == 1             ? 2
-                  : digit && (matched == 2 || matched == 3) ? 3
-                                                            : 0;
-    }
+// Unechoed, a key at a time, with nothing of the line edited by the terminal; the interrupt and
+// suspend keys still come as signals, and output is processed as the terminal had it.
+termios gameMode(termios mode) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    mode.c_lflag |= ISIG;
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return mode;
 }
 
 } // namespace
 
+// A descriptor opened without waiting is waited on until it takes more.
 bool TerminalHandback::writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n > 0) {
             bytes += n;
             size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            fd_set writable;
+            FD_ZERO(&writable);
+            FD_SET(fd, &writable);
+            ::select(fd + 1, nullptr, &writable, nullptr, nullptr);
         } else if (!(n < 0 && errno == EINTR)) {
             return false;
         }
@@ -100,34 +87,34 @@ TerminalHandback& TerminalHandback::ofThisProcess() {
 void TerminalHandback::takeOutput(int fd) {
     outputFd = fd;
     keyboardFd = -1;
+    keyModeSet = 0;
     coloursChanged = 0;
     midLine = 0;
+    framePending = 0;
     titleUp = 0;
     titleLeft = 0;
 }
 
-int TerminalHandback::letGo() {
-    const int keyboardGone = keyboardFd;
+void TerminalHandback::letGo() {
     keyboardFd = -1;
-    outputFd = -1;
-    return keyboardGone;
-}
-
-bool TerminalHandback::noteKeyboardMode() {
-    return ::tcgetattr(keyboardFd, &foundMode) == 0;
-}
-
-void TerminalHandback::setKeyMode(const termios& mode) {
-    const BlockedSignals held;
-    if (!keyModeSet && ::tcsetattr(keyboardFd, TCSANOW, &mode) == 0)
-        keyModeSet = 1;
-}
-
-void TerminalHandback::giveKeyModeBack() {
-    const BlockedSignals held;
-    if (keyModeSet)
-        ::tcsetattr(keyboardFd, TCSANOW, &foundMode);
     keyModeSet = 0;
+    outputFd = -1;
+}
+
+// The mode found is read again each time: the person may have changed it (with stty, say) while
+// the game was suspended.
+bool TerminalHandback::takeKeyboard(int fd) {
+    termios now{};
+    if (::tcgetattr(fd, &now) != 0)
+        return false;
+    if (keyModeSet == 0)
+        found = now;
+    const termios mode = gameMode(found);
+    keyboardFd = fd;
+    if (::tcsetattr(fd, TCSANOW, &mode) != 0)
+        return false;
+    keyModeSet = 1;
+    return true;
 }
 
 void TerminalHandback::notePen(bool colours, bool line) {
@@ -141,12 +128,6 @@ bool TerminalHandback::takeTitleLeft() {
     return left;
 }
 
-bool TerminalHandback::takeEchoConfined() {
-    const bool was = confined != 0;
-    confined = 0;
-    return was;
-}
-
 int TerminalHandback::giveBackBytes(char* out) {
     int length = 0;
     auto append = [&](const char* text) {
@@ -155,17 +136,11 @@ int TerminalHandback::giveBackBytes(char* out) {
     };
     // Output cut off mid-picture may have left an escape sequence open, which a cancel ends, and
     // leaves the colours and the line unknown.
-    if (midFrame)
+    if (framePending)
         append("\x18");
-    // The whole screen scrolls again; setting the region moves the cursor, so it is kept.
-    if (confined)
-        append("\x1b"
-               "7\x1b[r\x1b"
-               "8");
-    confined = 0;
-    if (coloursChanged || midFrame)
+    if (coloursChanged || framePending)
         append("\x1b[0m");
-    if (midLine || midFrame)
+    if (midLine || framePending)
         append("\r\n");
     // xterm's title stack: the title the game pushed over is popped back.
     if (titleUp)
@@ -175,27 +150,20 @@ int TerminalHandback::giveBackBytes(char* out) {
     return length;
 }
 
-void TerminalHandback::takeOwedAnswer(Output output) {
-    if (answerAwaited && keyModeSet && keyboardFd >= 0)
-        readUpToAnswer(keyboardFd, output == Output::Wait ? answerWaitNs : answerGraceNs);
-    answerAwaited = 0;
-}
-
 void TerminalHandback::giveBack(Output output) {
     const int savedErrno = errno;
-    takeOwedAnswer(output);
     if (keyModeSet) {
-        ::tcsetattr(keyboardFd, TCSANOW, &foundMode);
+        ::tcsetattr(keyboardFd, TCSANOW, &found);
         keyModeSet = 0;
     }
     char out[40];
-    const int length = giveBackBytes(out);
+    const int length = outputFd < 0 ? 0 : giveBackBytes(out);
     if (length > 0 && output == Output::Wait)
         writeAll(outputFd, out, static_cast<std::size_t>(length));
     else if (length > 0)
         writeWithoutWaiting(outputFd, out, static_cast<std::size_t>(length));
     coloursChanged = 0;
     midLine = 0;
-    midFrame = 0;
+    framePending = 0;
     errno = savedErrno;
 }

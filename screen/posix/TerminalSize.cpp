@@ -8,16 +8,22 @@
 
 #include <sys/ioctl.h>
 
+void TerminalSize::assumeWhenUntold(int entryColumns, int entryRows) {
+    if (entryColumns > 0 && entryRows > 0) {
+        untoldColumns = entryColumns;
+        untoldRows = entryRows;
+    }
+}
+
+// A terminal that tells no size has the size assumed for it, so that the table is never drawn
+// taller than that; where its lines end is not known.
 void TerminalSize::read(int outputFd) {
     winsize size{};
-    if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-        tableFits = true;
-        known = false;
-        return;
-    }
-    known = true;
-    columns = size.ws_col;
-    rows = size.ws_row;
+    const bool told =
+        ::ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0;
+    known = told;
+    columns = told ? size.ws_col : untoldColumns;
+    rows = told ? size.ws_row : untoldRows;
     tableFits = columns >= table::columns && rows >= table::shownRows;
 }
 
@@ -27,7 +33,7 @@ TerminalPicture::Width TerminalSize::width() const {
 }
 
 int TerminalSize::lastRow() const {
-    return (known && rows < table::rows ? rows : table::rows) - 1;
+    return (rows < table::rows ? rows : table::rows) - 1;
 }
 
 std::string TerminalSize::notice(const std::string& program, bool ascii) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TerminalPicture.h"
+#include "screen/TableSize.h"
 
 #include <string>
 
@@ -8,7 +9,9 @@
 // small for the table shows in its place.
 class TerminalSize {
 public:
-    // A terminal that tells no size is taken to be large enough.
+    // The size of a terminal that tells none of its own (0 x 0, as a serial console or a
+    // detached session may): its terminfo entry's, else 80 x 24.
+    void assumeWhenUntold(int columns, int rows);
     void read(int outputFd);
     bool fits() const { return tableFits; }
     // Rows are erased to their end in a colour, and their cells shifted, only on a terminal whose
@@ -23,6 +26,7 @@ public:
 
 private:
     int columns = TerminalPicture::columns, rows = TerminalPicture::rows;
+    int untoldColumns = table::columns, untoldRows = table::shownRows;
     bool known = false;
     bool tableFits = true;
 };

@@ -1,5 +1,6 @@
 #include "TerminfoEntry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -28,20 +29,35 @@ const std::vector<std::string> xtermKeys = {
     "\x1b[5~",  "\x1b[A",   "\x1b[B",   "\x1b[D",   "\x1b[C",   "\x1b[H",   "\x1b[F",
 };
 
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 // Terminals that keep a stack of window titles (xterm's title push and pop) call themselves so;
 // tmux often runs under the names of GNU screen, which keeps none, and tells itself by TMUX.
+// Inside GNU screen (STY) a TMUX inherited from outside says nothing of the terminal in front.
 bool keepsTitleStack(const std::string& type) {
+    if (isSet("STY"))
+        return false;
     for (const char* name :
          {"xterm", "vte", "gnome", "kitty", "iterm", "tmux", "foot", "wezterm", "contour"})
         if (type.rfind(name, 0) == 0)
             return true;
-    const char* tmux = std::getenv("TMUX");
-    return type.rfind("screen", 0) == 0 && tmux != nullptr && *tmux != '\0';
+    return type.rfind("screen", 0) == 0 && isSet("TMUX");
+}
+
+const char* stringOf(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
 bool hasString(const char* name) {
-    const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<char*>(-1);
+    return stringOf(name) != nullptr;
+}
+
+bool isMultiByte(const char* sequence) {
+    return sequence != nullptr && std::strlen(sequence) > 1;
 }
 
 } // namespace
@@ -55,9 +71,9 @@ TerminfoEntry TerminfoEntry::of(const char* type, bool colourRefused) {
     // Written to nothing: the library's own complaints about an unknown type are not shown.
     if (name.empty() || setupterm(name.c_str(), -1, &error) != 0 || error != 1) {
         entry.keys = xtermKeys;
+        entry.erasing = {"\x1b[3~"};
         return entry;
     }
-    entry.known = true;
     TerminalDescription& terminal = entry.terminal;
     terminal.backColourErase = tigetflag("bce") > 0;
     const int colours = tigetnum("colors");
@@ -66,12 +82,14 @@ TerminfoEntry TerminfoEntry::of(const char* type, bool colourRefused) {
     terminal.insertCharacter = hasString("ich1");
     terminal.deleteCharacters = hasString("dch");
     terminal.deleteCharacter = hasString("dch1");
-    for (const char* key : keyNames) {
-        const char* sequence = tigetstr(key);
-        if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1) &&
-            std::strlen(sequence) > 1)
+    for (const char* key : keyNames)
+        if (const char* sequence = stringOf(key); isMultiByte(sequence))
             entry.keys.emplace_back(sequence);
-    }
+    for (const char* key : {"kdch1", "kbs"})
+        if (const char* sequence = stringOf(key); isMultiByte(sequence))
+            entry.erasing.emplace_back(sequence);
+    entry.entryColumns = std::max(tigetnum("cols"), 0);
+    entry.entryRows = std::max(tigetnum("lines"), 0);
     del_curterm(cur_term);
     return entry;
 }

@@ -17,13 +17,17 @@ public:
     static TerminfoEntry ofThisTerminal();
 
     const TerminalDescription& description() const { return terminal; }
-    // The sequences of the keys that send more than one byte, each one key press.
+    // The sequences of the keys that send more than one byte, each one key press; and those of
+    // them that erase (the Delete key's, and a Backspace of more than one byte).
     const std::vector<std::string>& keySequences() const { return keys; }
-    // Whether the entry was found, or the built-in one stands in for it.
-    bool found() const { return known; }
+    const std::vector<std::string>& eraseSequences() const { return erasing; }
+    // The size the entry gives a terminal that tells none of its own; 0 where it gives none.
+    int columns() const { return entryColumns; }
+    int rows() const { return entryRows; }
 
 private:
     TerminalDescription terminal;
     std::vector<std::string> keys;
-    bool known = false;
+    std::vector<std::string> erasing;
+    int entryColumns = 0, entryRows = 0;
 };

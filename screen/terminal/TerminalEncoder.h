@@ -80,6 +80,12 @@ public:
         else if (x != unknown)
             ++x;
     }
+    // A glyph that the terminal shows two cells wide: the cursor moves on by two.
+    void putWide(char32_t glyph, std::uint16_t attribute) {
+        put(glyph, attribute);
+        if (x != unknown && x < pastTheEnd)
+            ++x;
+    }
     // Text already in UTF-8, as many cells wide, in the pen's colours as they are.
     void putText(std::string_view utf8, int cells);
     // The pen takes both colours of the attribute, as typed text is echoed in them.

@@ -425,6 +425,29 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
     sendRowOver(send, plain);
 }
 
+// Whether the row holds a two-cell character. Such a row is rare (a wide character typed at the
+// question) and goes out whole, from its first column, so that the terminal's cursor is always
+// where the cells say.
+bool holdsWide(const Row& row) {
+    for (const Cell& cell : row)
+        if (cell.glyph == TerminalPicture::rightHalf)
+            return true;
+    return false;
+}
+
+void sendWholeRow(TerminalEncoder& out, int y, const Row& want) {
+    out.moveTo(0, y);
+    for (int x = 0; x < columns; ++x) {
+        const Cell& cell = want[index(x)];
+        const bool wide = x + 1 < columns && want[index(x + 1)].glyph == TerminalPicture::rightHalf;
+        if (wide)
+            out.putWide(cell.glyph, cell.attribute);
+        else if (cell.glyph != TerminalPicture::rightHalf || x == 0 ||
+                 want[index(x - 1)].glyph == TerminalPicture::rightHalf)
+            out.put(cell.glyph == TerminalPicture::rightHalf ? U' ' : cell.glyph, cell.attribute);
+    }
+}
+
 } // namespace
 
 void TerminalPicture::placeCursor(int x, int y) {
@@ -486,7 +509,11 @@ std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width wid
     else
         out.assumeUnknownPen();
     for (int y = 0; y < rows; ++y)
-        if (holds(differing, y))
+        if (!holds(differing, y))
+            continue;
+        else if (holdsWide(cells[index(y)]) || holdsWide(shown.cells[index(y)]))
+            sendWholeRow(out, y, cells[index(y)]);
+        else
             sendRow(out, y, cells[index(y)], shown.cells[index(y)], shown.rowKnown[index(y)],
                     width);
     finish(out);
@@ -503,6 +530,10 @@ std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t ca
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
     for (int y = 0; y < rows; ++y) {
+        if (holdsWide(cells[index(y)])) {
+            sendWholeRow(out, y, cells[index(y)]);
+            continue;
+        }
         const Columns needed = neededOnACleared(cells[index(y)]);
         const Wanted wanted{cells[index(y)], blankTail(cells[index(y)], nextIn(needed, 0))};
         sendRowOver({out, y, wanted, width}, needed);

@@ -26,6 +26,9 @@ public:
     static constexpr int nowhere = -1;
     // No change or painting takes more bytes than this.
     static constexpr std::size_t largestChange = 1 << 16;
+    // The glyph of the cell that the right half of a two-cell character covers; the character
+    // itself is the glyph of the cell before. No code point has this value.
+    static constexpr char32_t rightHalf = 0x110000;
 
     // Spelled out to its last byte, so that rows of cells compare by their memory.
     struct Cell {

@@ -185,7 +185,7 @@ void Console::write(std::uint8_t character) {
 
 // Every cell goes to the grid, so that each send puts back whatever the console's own echo wrote
 // over the rows handed over.
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute, Rows) {
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
     if (cells.empty())
         return;
     const GlyphTable& glyphs = state->asciiGlyphs ? asciiGlyphs() : codePage437Glyphs();

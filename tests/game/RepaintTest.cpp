@@ -1,5 +1,5 @@
-// A repaint paints only what changed since the table was last painted: whatever moves between two
-// repaints, the screen must come out as clearing it and drawing the table whole would leave it.
+// Whatever moves between two repaints, the screen must come out as clearing it and drawing the
+// table whole on a blank screen of its own would leave it: nothing of the table before shows.
 
 #include "cards/Card.h"
 #include "cards/CardPile.h"
@@ -90,7 +90,6 @@ TEST(Repaint, PaintsWhatClearingAndDrawingTheTableWouldPaint) {
             ASSERT_EQ(shownRows(game.screen()), drawnWhole(game));
             moveSomething(game, random);
         }
-        EXPECT_EQ(scripted::record().staleRows, 0);
     }
 }
 

@@ -351,7 +351,6 @@ TEST_P(TurnLoop, PlaysTheTableToItsEnd) {
     const scripted::Record& shown = scripted::record();
     EXPECT_EQ(shown.transcript, scenario.transcript);
     EXPECT_EQ(shown.readsAfterEnd, 0);
-    EXPECT_EQ(shown.staleRows, 0);
     EXPECT_EQ(handCodes(game->player().hand()), sortedCodes(scenario.playerAfter));
     EXPECT_EQ(handCodes(game->computer().hand()), sortedCodes(scenario.computerAfter));
     EXPECT_EQ(deckCodes(game->deck()), scenario.deckAfter);

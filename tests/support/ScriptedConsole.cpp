@@ -20,9 +20,6 @@ struct Script {
     WordReader words;
     bool endReported = false;
     int keysLeft = 0;
-    // The cells last handed over, and the memory they came from.
-    std::vector<ScreenCell> handedOver;
-    const ScreenCell* handedFrom = nullptr;
 };
 
 Script& script() {
@@ -45,20 +42,6 @@ scripted::TableAtRead tableNow(const scripted::Record& record) {
     table.playerScore = scoreOn(record, 0);
     table.computerScore = scoreOn(record, 8);
     return table;
-}
-
-// The whole rows of the cells, said to be unchanged, that differ from those handed over before.
-int staleRowsOf(std::span<const ScreenCell> cells, const std::vector<ScreenCell>& before,
-                std::uint32_t changed) {
-    constexpr std::size_t width = scripted::Record::columns;
-    int stale = 0;
-    for (std::size_t y = 0; y < scripted::Record::rows && (y + 1) * width <= cells.size(); ++y) {
-        const auto row = cells.subspan(y * width, width);
-        const auto was = before.begin() + static_cast<std::ptrdiff_t>(y * width);
-        if ((changed >> y & 1u) == 0 && !std::equal(row.begin(), row.end(), was))
-            ++stale;
-    }
-    return stale;
 }
 
 } // namespace
@@ -144,16 +127,8 @@ void Console::write(std::uint8_t character) {
     ++s.record.characterWrites;
 }
 
-// Every cell is written, so that what the tests see is what the screen holds; the rows said to be
-// unchanged are checked against those handed over before.
-void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute,
-                         Rows changed) {
-    Script& s = script();
-    s.record.rowsChanged = changed;
-    if (s.handedFrom == cells.data() && s.handedOver.size() == cells.size())
-        s.record.staleRows += staleRowsOf(cells, s.handedOver, changed);
-    s.handedOver.assign(cells.begin(), cells.end());
-    s.handedFrom = cells.data();
+// Every cell is written, so that what the tests see is what the screen holds.
+void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute) {
     for (const ScreenCell& cell : cells) {
         setAttribute(static_cast<std::uint16_t>(baseAttribute | cell.attribute));
         write(cell.character);

@@ -50,11 +50,6 @@ struct Record {
     std::string said;
     // One for each word read.
     std::vector<TableAtRead> tables;
-    // The rows that the last cells handed over were said to have changed in, bit y for row y.
-    std::uint32_t rowsChanged = 0;
-    // Rows handed over as unchanged whose cells differed from those handed over last time from
-    // the same memory: each would show stale cells on a console that took the screen's word.
-    int staleRows = 0;
 
     // Row y of the console as text (code page 437 bytes), trailing blanks removed.
     std::string row(int y) const;

@@ -350,8 +350,6 @@ std::vector<std::string> TableInvariants::playTurn() {
     const Table after = look();
     checkCards(after, faults);
     checkTurn(before, after, faults);
-    if (scripted::record().staleRows != 0)
-        faults.push_back("rows the screen called unchanged differ from those it handed over");
     if (turns > turnBound)
         faults.push_back("the game went on past " + std::to_string(turnBound) + " turns");
     return faults;

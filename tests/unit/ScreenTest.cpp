@@ -205,54 +205,6 @@ TEST_F(ScreenTest, FlushShowsRowsZeroToTwentyThreeInTheBaseAttribute) {
     }
 }
 
-// Rows from..to, bit y for row y.
-constexpr std::uint32_t rowsFrom(int first, int last) {
-    return (std::uint32_t{2} << last) - (std::uint32_t{1} << first);
-}
-
-TEST_F(ScreenTest, FlushTellsTheConsoleTheRowsWrittenToSinceTheLastFlushAndNoOthers) {
-    const struct {
-        const char* painted;
-        std::function<void(Screen&)> paint;
-        std::uint32_t rows;
-    } cases[] = {
-        {"nothing", [](Screen&) {}, 0},
-        {"a character", [](Screen& s) { s.putChar('A', 3, 5, 0); }, rowsFrom(5, 5)},
-        {"a character outside", [](Screen& s) { s.putChar('A', 80, 5, 0); }, 0},
-        {"text running off the row", [](Screen& s) { s.putText("ABCD", 78, 2, 0); },
-         rowsFrom(2, 2)},
-        {"two texts",
-         [](Screen& s) {
-             s.putText("AB", 0, 1, 0);
-             s.putNumber(12, 0, 20, 0);
-         },
-         rowsFrom(1, 1) | rowsFrom(20, 20)},
-        {"a box", [](Screen& s) { s.drawBox(2, 3, 9, 9, 0, true); }, rowsFrom(3, 9)},
-        {"a box beyond the grid", [](Screen& s) { s.drawBox(70, -2, 90, 4, 0, true); },
-         rowsFrom(0, 4)},
-        {"an empty box beyond the grid", [](Screen& s) { s.drawBox(75, 20, 85, 30, 0, false); },
-         rowsFrom(20, 23)},
-        {"a left edge", [](Screen& s) { s.drawBoxLeftEdge(4, 16, 22, 0); }, rowsFrom(16, 22)},
-        {"a left edge beyond the grid", [](Screen& s) { s.drawBoxLeftEdge(4, -3, 1, 0); },
-         rowsFrom(0, 1)},
-        {"a box's left part beyond the grid",
-         [](Screen& s) { s.drawBoxLeftPart(78, 20, 26, 3, 0); }, rowsFrom(20, 23)},
-        {"rows cleared", [](Screen& s) { s.clearRows(8, 15); }, rowsFrom(8, 15)},
-        {"a block cleared", [](Screen& s) { s.clearBlock(70, 3, 90, 5); }, rowsFrom(3, 5)},
-        {"a block beyond the grid", [](Screen& s) { s.clearBlock(80, 3, 90, 5); }, 0},
-        {"the grid cleared", [](Screen& s) { s.clear(); }, rowsFrom(0, 23)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.painted);
-        screen->flush();
-        c.paint(*screen);
-        screen->flush();
-        EXPECT_EQ(scripted::record().rowsChanged & rowsFrom(0, 23), c.rows);
-    }
-    screen->flush();
-    EXPECT_EQ(scripted::record().rowsChanged & rowsFrom(0, 23), 0u) << "until painted again";
-}
-
 TEST_F(ScreenTest, PromptAsksAtThePositionAndReadsOneWordAtATime) {
     screen->setBaseAttribute(attributes::blackOnBrightWhite);
     screen->putText("table", 0, 23, 0);

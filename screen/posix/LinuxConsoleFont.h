@@ -1,0 +1,8 @@
+#pragma once
+
+// The Linux console draws only what its font holds; the usual Latin fonts hold the diamond but
+// not the other suits, and show their stand-in for every one of them.
+//
+// Whether the terminal on the descriptor is a Linux virtual console whose font lacks any of the
+// four suits; false for every other terminal.
+bool consoleFontLacksSuits(int fd);
