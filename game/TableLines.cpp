@@ -22,7 +22,7 @@ void appendRanks(std::string& text, const CardPile& hand) {
         ++held[rank >= 1 && rank <= ranks ? static_cast<std::size_t>(rank) : 0];
     }
     bool first = true;
-    for (std::size_t rank = 1; rank <= ranks; ++rank)
+    for (std::size_t rank = 1; rank < held.size(); ++rank)
         for (int n = 0; n < held[rank]; ++n) {
             text += first ? "" : " ";
             text += rankNames[rank];

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     if (!line.playsGame())
         return line.answer(std::cout, std::cerr);
     // The console takes the form the game is shown in as it is made, with the game's screen.
-    Console::chooseOptions(line.consoleOptions());
+    ConsoleOptions options = line.consoleOptions();
+    options.program = ASKCARDS_PROGRAM_NAME;
+    Console::chooseOptions(options);
     auto game = std::make_unique<Game>(ASKCARDS_QUIT_COMMAND != 0, line.opponent());
     game->run(line.dealNumber());
     game.reset();

@@ -34,6 +34,8 @@ struct ConsoleOptions {
     Form form = Form::fitting;
     // The table in printable ASCII, whatever the terminal could draw.
     bool ascii = false;
+    // The program's name, for what the console says of it.
+    std::string program = "askcards";
 };
 
 class Console {

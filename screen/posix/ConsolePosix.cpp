@@ -253,6 +253,7 @@ Console::Console() : state(new State) {
         state->takeTerminal(STDIN_FILENO, STDOUT_FILENO);
         return;
     }
+    nameProgram(chosenOptions().program);
     if (::fcntl(STDOUT_FILENO, F_GETFL) < 0)
         cannotWriteLines(errno);
     state->lines = std::make_unique<PlainLines>(writeLines, "\n");
@@ -265,6 +266,7 @@ Console::Console(int inputFd, int outputFd) : state(new State) {
 void Console::State::takeTerminal(int input, int output) {
     if (::fcntl(output, F_GETFL) < 0)
         cannotWrite(errno);
+    nameProgram(chosenOptions().program);
     fds.input = input;
     fds.output = output;
     fds.written = ownOutputOn(output);

@@ -17,6 +17,14 @@ std::atomic<int> continuedFlag{0};
 std::atomic<int> resizedFlag{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// One past the highest signal number; where the system does not say, a number past any it has
+// (asking for a signal that does not exist changes nothing).
+#if defined(NSIG)
+constexpr int signalsEnd = NSIG;
+#else
+constexpr int signalsEnd = 128;
+#endif
+
 // A pipe whose read end becomes readable when a handler leaves an event.
 int eventRead = -1, eventWrite = -1;
 
@@ -148,7 +156,7 @@ void install() {
     if (eventRead >= 0)
         return;
     openEventPipe();
-    for (int signal = 1; signal < NSIG; ++signal)
+    for (int signal = 1; signal < signalsEnd; ++signal)
         if (endsTheProgram(signal) && !ignoredAtStart(signal))
             setHandler(signal, isCrash(signal) ? onCrash : onEndingSignal);
     if (!ignoredAtStart(SIGTSTP))

@@ -7,12 +7,21 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+
+std::string& nameGiven() {
+    static std::string name = "askcards";
+    return name;
+}
+
+} // namespace
+
 std::string programName() {
-#if defined(__GLIBC__)
-    return program_invocation_short_name;
-#else
-    return ::getprogname();
-#endif
+    return nameGiven();
+}
+
+void nameProgram(const std::string& name) {
+    nameGiven() = name;
 }
 
 void giveUp(const std::string& why) {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The program's name as it was started, for the lines it shows of itself.
+// The program's name, for the lines it shows of itself; told once by the console.
 std::string programName();
+void nameProgram(const std::string& name);
 
 // Ends the program with one line on standard error, for a terminal it cannot show the game on;
 // the terminal is given back first.

@@ -31,8 +31,12 @@ std::string at(const char* what, int x, int y) {
     return std::string(what) + " at " + std::to_string(x) + ", " + std::to_string(y);
 }
 
+// The right half of a two-cell character shows whatever the emulator keeps there: the character
+// itself, in the cell before, is what is checked.
 std::string cellDifference(const VirtualTerminal::Cell& shown, const TerminalPicture::Cell& wanted,
                            int x, int y) {
+    if (wanted.glyph == TerminalPicture::rightHalf)
+        return "";
     if ((isBlank(shown.glyph) ? U' ' : shown.glyph) !=
         (isBlank(wanted.glyph) ? U' ' : wanted.glyph))
         return at("glyph", x, y);

@@ -106,6 +106,36 @@ TEST(TerminalPicture, OneChangedCellIsAMoveAndAGlyphAndTheCursorGoesBack) {
     EXPECT_EQ(wanted.changesFrom(shown, Width::unknown), "\x1b[3;6HX\x1b[24;38H");
 }
 
+// A row that holds a two-cell character, or held one, goes whole from its first column, so that
+// the terminal's cursor is where the cells say after it; the other rows go as ever.
+TEST(TerminalPicture, RowsWithTwoCellCharactersGoWholeAndLeaveTheRestAsItWas) {
+    TerminalPicture blank;
+    blank.placeCursor(37, 23);
+    blank.setEchoAttribute(table);
+    fillRow(blank, 23, table);
+    putText(blank, 0, 23, U"What card would you like to ask for?", table);
+    putText(blank, 0, 2, U"Score: 0", table);
+    TerminalPicture wide = blank;
+    putText(wide, 37, 23, {U'中', TerminalPicture::rightHalf, U'a'}, table);
+    wide.placeCursor(40, 23);
+    TerminalPicture narrowAgain = blank;
+    putText(narrowAgain, 37, 23, U"q", table);
+    narrowAgain.placeCursor(38, 23);
+
+    VirtualTerminal terminal(columns, rows);
+    terminal.feed(blank.paint(Width::exactlyThePicture));
+    terminal.feed(wide.changesFrom(blank, Width::exactlyThePicture));
+    expectShows(terminal, wide, columns);
+    EXPECT_EQ(terminal.cell(37, 23).glyph, U'中');
+    EXPECT_EQ(terminal.cell(39, 23).glyph, U'a');
+    terminal.feed(narrowAgain.changesFrom(wide, Width::exactlyThePicture));
+    expectShows(terminal, narrowAgain, columns);
+
+    VirtualTerminal painted(columns, rows);
+    painted.feed(wide.paint(Width::unknown));
+    expectShows(painted, wide, columns);
+}
+
 TEST(TerminalPicture, ForgottenRowsAreSentWholeAndTheCursorAbsolutely) {
     TerminalPicture wanted;
     fillRow(wanted, 23, table);
