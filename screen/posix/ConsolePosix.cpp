@@ -20,6 +20,7 @@
 #include "CharacterWidth.h"
 #include "CodePage437.h"
 #include "ConsoleShared.h"
+#include "ConvertedRows.h"
 #include "EventWait.h"
 #include "FrameOutput.h"
 #include "GlyphWidthProbe.h"
@@ -180,6 +181,25 @@ char32_t asciiFor(char32_t glyph) {
     return found == standIns.end() ? glyph : found->second;
 }
 
+// The screen's cells as the picture's, a row at a time; the spare of every cell of the picture is 0
+// already. Four at a time, as the loop's own instructions would be a good part of a cell's.
+void copyCells(std::span<const ScreenCell> from, TerminalPicture::Cell* to,
+               const GlyphTable& glyphs, std::uint16_t baseAttribute) {
+    const auto copy = [&](std::size_t i) {
+        to[i].glyph = glyphs[from[i].character];
+        to[i].attribute = static_cast<std::uint16_t>(baseAttribute | from[i].attribute);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= from.size(); i += 4) {
+        copy(i);
+        copy(i + 1);
+        copy(i + 2);
+        copy(i + 3);
+    }
+    for (; i < from.size(); ++i)
+        copy(i);
+}
+
 } // namespace
 
 struct Console::State {
@@ -205,6 +225,7 @@ struct Console::State {
     GlyphTable suitsLettered = suitsAsLetters();
     TerminalSize size;
     FrameOutput frames;
+    ConvertedRows converted;
     InputDecoder decoder;
     std::deque<InputEvent> keys;
     Deadline partialUntil, probeOwedUntil;
@@ -345,6 +366,7 @@ void Console::write(std::uint8_t character) {
     if (s.cursorX >= table::columns)
         s.wrapLine();
     s.frames.picture().put(s.cursorX, s.cursorY, s.glyphs()[character], s.attribute);
+    s.converted.forget(s.cursorY);
     ++s.cursorX;
 }
 
@@ -360,11 +382,14 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
             s.wrapLine();
         const auto count =
             std::min(cells.size(), static_cast<std::size_t>(table::columns - s.cursorX));
-        if (s.cursorY < TerminalPicture::rows) {
-            TerminalPicture::Cell* to = picture.row(s.cursorY).data() + s.cursorX;
-            for (std::size_t i = 0; i < count; ++i)
-                to[i] = {glyphs[cells[i].character],
-                         static_cast<std::uint16_t>(baseAttribute | cells[i].attribute)};
+        const std::span<const ScreenCell> row = cells.first(count);
+        if (s.cursorY < TerminalPicture::rows && s.cursorX == 0 &&
+            !s.converted.holds(s.cursorY, row, glyphs, baseAttribute)) {
+            copyCells(row, picture.row(s.cursorY).data(), glyphs, baseAttribute);
+            s.converted.keep(s.cursorY, row, glyphs, baseAttribute);
+        } else if (s.cursorY < TerminalPicture::rows && s.cursorX != 0) {
+            copyCells(row, picture.row(s.cursorY).data() + s.cursorX, glyphs, baseAttribute);
+            s.converted.forget(s.cursorY);
         }
         s.cursorX += static_cast<int>(count);
         cells = cells.subspan(count);
@@ -387,9 +412,7 @@ void Console::sendPending() {
 
 // Typed text is echoed where the cursor is left, in the colours in force.
 void Console::State::send() {
-    TerminalPicture& picture = frames.picture();
-    picture.placeCursor(cursorX, cursorY);
-    picture.setEchoAttribute(attribute);
+    frames.placeCursor(cursorX, cursorY, attribute);
     frames.send(asciiOnly);
 }
 
@@ -413,6 +436,7 @@ void Console::State::probeGlyphWidth() {
 // line as it was typed.
 void Console::State::showAscii() {
     asciiOnly = true;
+    converted.forgetAll();
     TerminalPicture& picture = frames.picture();
     for (int y = 0; y < TerminalPicture::rows; ++y)
         for (TerminalPicture::Cell& cell : picture.row(y))
@@ -653,6 +677,7 @@ void Console::State::drawAnswer() {
         return;
     const AnswerLine::View view = answer.view(room);
     TerminalPicture& picture = frames.picture();
+    converted.forget(question.y);
     for (int i = 0; i < room; ++i) {
         const auto at = static_cast<std::size_t>(i);
         picture.put(question.x + i, question.y, at < view.cells.size() ? view.cells[at] : U' ',

@@ -65,7 +65,7 @@ void FrameOutput::composeWhole(bool ascii) {
     else
         unsent += terminalSize->notice(programName(), ascii);
     unsentFrom = 0;
-    cut = wholeOwed = false;
+    cut = wholeOwed = changed = false;
     if (fits)
         shown.catchUpWith(wanted);
     else
@@ -74,10 +74,23 @@ void FrameOutput::composeWhole(bool ascii) {
                                               true);
 }
 
+void FrameOutput::placeCursor(int x, int y, std::uint16_t echo) {
+    if (x == wanted.cursorColumn() && y == wanted.cursorRow() && echo == wanted.echo())
+        return;
+    wanted.placeCursor(x, y);
+    wanted.setEchoAttribute(echo);
+    changed = true;
+}
+
+// The waits send at every turn of the loop: most of the time nothing was written since.
 bool FrameOutput::composeChanges() {
-    const TerminalPicture::Rows differing = wanted.rowsDifferingFrom(shown);
-    if (wanted.isShownBy(shown, differing) && !windowTitle.owed())
+    if (!changed && !windowTitle.owed())
         return false;
+    const TerminalPicture::Rows differing = wanted.rowsDifferingFrom(shown);
+    if (wanted.isShownBy(shown, differing) && !windowTitle.owed()) {
+        changed = false;
+        return false;
+    }
     if (!queueEmpty()) {
         queueHeld = true;
         return false;
@@ -89,7 +102,7 @@ bool FrameOutput::composeChanges() {
     unsent += windowTitle.forChanges();
     unsent.append(frameBytes.get(), size);
     unsentFrom = 0;
-    cut = false;
+    cut = changed = false;
     shown.catchUpWith(wanted, differing);
     TerminalHandback::ofThisProcess().notePen(wanted.echo() != attributes::terminalDefault,
                                               wanted.cursorColumn() != 0);

@@ -23,8 +23,13 @@ public:
     void take(int outputFd, const TerminalDescription& description);
     WindowTitle& title() { return windowTitle; }
 
-    // What the game wants shown; written into by the console.
-    TerminalPicture& picture() { return wanted; }
+    // What the game wants shown; written into by the console, so that it is looked at again.
+    TerminalPicture& picture() {
+        changed = true;
+        return wanted;
+    }
+    // Where the cursor is left, and the colours that typed text would take.
+    void placeCursor(int x, int y, std::uint16_t echo);
     const TerminalPicture& shownPicture() const { return shown; }
 
     // The terminal is cleared and painted whole next: the first picture, after a continue, a
@@ -61,6 +66,8 @@ private:
     std::string unsent;
     std::size_t unsentFrom = 0;
     bool wholeOwed = true;
+    // The picture wanted may differ from the one shown: it was written to since they were compared.
+    bool changed = true;
     bool cut = false;
     bool queueHeld = false;
     WindowTitle windowTitle;

@@ -425,16 +425,8 @@ void sendRow(TerminalEncoder& out, int y, const Row& want, const Row& shown, boo
     sendRowOver(send, plain);
 }
 
-// Whether the row holds a two-cell character. Such a row is rare (a wide character typed at the
-// question) and goes out whole, from its first column, so that the terminal's cursor is always
-// where the cells say.
-bool holdsWide(const Row& row) {
-    for (const Cell& cell : row)
-        if (cell.glyph == TerminalPicture::rightHalf)
-            return true;
-    return false;
-}
-
+// A row that holds a two-cell character is rare (a wide character typed at the question) and goes
+// out whole, from its first column, so that the terminal's cursor is always where the cells say.
 void sendWholeRow(TerminalEncoder& out, int y, const Row& want) {
     out.moveTo(0, y);
     for (int x = 0; x < columns; ++x) {
@@ -449,6 +441,14 @@ void sendWholeRow(TerminalEncoder& out, int y, const Row& want) {
 }
 
 } // namespace
+
+bool TerminalPicture::holdsWide(int y) const {
+    if (!holds(mayHoldWide, y))
+        return false;
+    const Row& row = cells[index(y)];
+    return std::any_of(row.begin(), row.end(),
+                       [](const Cell& cell) { return cell.glyph == rightHalf; });
+}
 
 void TerminalPicture::placeCursor(int x, int y) {
     const bool inside = x >= 0 && x <= columns && y >= 0 && y < rows;
@@ -511,7 +511,7 @@ std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width wid
     for (int y = 0; y < rows; ++y)
         if (!holds(differing, y))
             continue;
-        else if (holdsWide(cells[index(y)]) || holdsWide(shown.cells[index(y)]))
+        else if (holdsWide(y) || shown.holdsWide(y))
             sendWholeRow(out, y, cells[index(y)]);
         else
             sendRow(out, y, cells[index(y)], shown.cells[index(y)], shown.rowKnown[index(y)],
@@ -530,7 +530,7 @@ std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t ca
     TerminalEncoder out(buffer, capacity, description);
     out.clearTerminal();
     for (int y = 0; y < rows; ++y) {
-        if (holdsWide(cells[index(y)])) {
+        if (holdsWide(y)) {
             sendWholeRow(out, y, cells[index(y)]);
             continue;
         }
@@ -557,6 +557,7 @@ void TerminalPicture::catchUpWith(const TerminalPicture& sent, Rows differing) {
     for (int y = 0; y < rows; ++y)
         if (holds(differing, y))
             cells[index(y)] = sent.cells[index(y)];
+    mayHoldWide = (mayHoldWide & ~differing) | (sent.mayHoldWide & differing);
     rowKnown = sent.rowKnown;
     cursorX = sent.cursorX;
     cursorY = sent.cursorY;

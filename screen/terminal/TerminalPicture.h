@@ -47,10 +47,14 @@ public:
     // What the terminal that shows the picture can do; copied with the picture.
     void describe(const TerminalDescription& terminal) { description = terminal; }
 
-    // Cells outside the picture are dropped.
+    // Cells outside the picture are dropped. A two-cell character goes in here, never through
+    // row(), so that the rows that may hold one are known without a look at every row.
     void put(int x, int y, char32_t glyph, std::uint16_t attribute) {
-        if (x >= 0 && x < columns && y >= 0 && y < rows)
+        if (x >= 0 && x < columns && y >= 0 && y < rows) {
             cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {glyph, attribute};
+            if (glyph == rightHalf)
+                mayHoldWide |= Rows{1} << y;
+        }
     }
     const Cell& cell(int x, int y) const {
         return cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
@@ -73,6 +77,8 @@ public:
 
     // Rows of the picture, bit y for row y.
     using Rows = std::uint32_t;
+    // Whether row y holds a two-cell character.
+    bool holdsWide(int y) const;
     // The rows that a terminal showing `shown` does not show as this picture: those that differ
     // and those not known there. Worked out once, it serves the question whether anything is to
     // be sent, the change and the catching up of `shown` after it.
@@ -108,6 +114,8 @@ private:
     static bool holds(Rows set, int y) { return (set >> y & 1u) != 0; }
 
     std::array<Row, rows> cells{};
+    // The rows a two-cell character was put into; only those are looked at for one.
+    Rows mayHoldWide = 0;
     int cursorX = nowhere, cursorY = nowhere;
     std::uint16_t echoAttribute = attributes::terminalDefault;
     TerminalDescription description;
