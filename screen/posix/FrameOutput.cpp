@@ -33,6 +33,8 @@ void FrameOutput::send(bool ascii) {
     if (writing())
         return;
     queueHeld = false;
+    if (!wholeOwed && !changed && !windowTitle.owed())
+        return;
     // Behind the shell, the game leaves the terminal alone until it is in front again.
     if (!inForeground(outputFd)) {
         wholeOwed = true;
