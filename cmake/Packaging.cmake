@@ -16,24 +16,7 @@ install(TARGETS askcards askcards-noquit RUNTIME DESTINATION ${ASKCARDS_INSTALL_
 set(ASKCARDS_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
 configure_file(${PROJECT_SOURCE_DIR}/doc/askcards.6.in ${ASKCARDS_DOC_BUILD_DIR}/askcards.6 @ONLY)
 
-# The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
-set(license_text "")
-foreach(line IN LISTS license_lines)
-  if(line MATCHES "^Copyright \\(c\\) (.*)$")
-    set(ASKCARDS_COPYRIGHT ${CMAKE_MATCH_1})
-  elseif(DEFINED ASKCARDS_COPYRIGHT AND NOT (line STREQUAL "" AND license_text STREQUAL ""))
-    # Each line of the text starts with a space; a blank line is a lone full stop.
-    if(line STREQUAL "")
-      set(line ".")
-    endif()
-    list(APPEND license_text " ${line}")
-  endif()
-endforeach()
-list(JOIN license_text "\n" ASKCARDS_LICENSE_TEXT)
-if(NOT DEFINED ASKCARDS_COPYRIGHT)
-  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' for the copyright file")
-endif()
+# The copyright file in Debian's machine-readable form, its holder and licence text from LICENSE.
 configure_file(${PROJECT_SOURCE_DIR}/doc/copyright.in ${ASKCARDS_DOC_BUILD_DIR}/copyright @ONLY)
 
 if(WIN32)

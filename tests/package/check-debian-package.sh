@@ -104,7 +104,8 @@ for program in askcards askcards-noquit; do
     [ "$(tail -n 1 <<<"$output")" = "What card would you like to ask for? Tie game!" ] ||
         fail "$program did not ask, then end with 'Tie game!': $output"
     output=$(timeout 20 "$binary" --version </dev/null 2>&1)
-    [ "$output" = "askcards $version" ] || fail "$program --version says '$output'"
+    [ "$(head -n 2 <<<"$output")" = "askcards $version"$'\n'"$(grep '^Copyright (c) ' "$source/LICENSE")" ] ||
+        fail "$program --version does not give the version and then LICENSE's copyright: '$output'"
 done
 
 man6=$root/usr/share/man/man6
