@@ -14,6 +14,25 @@ endif()
 install(TARGETS askcards askcards-noquit RUNTIME DESTINATION ${ASKCARDS_INSTALL_PROGRAMDIR})
 
 set(ASKCARDS_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
+
+# The page is dated by the latest release: the changelog's first entry ends in a line such as
+# " -- name <address>  Mon, 04 Jan 2027 12:00:00 +0000", whose date goes in as 2027-01-04.
+set(date_pattern ".*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) .*")
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog signatures REGEX "^ -- ${date_pattern}")
+if(NOT signatures)
+  message(FATAL_ERROR "doc/changelog has no entry that ends in a date")
+endif()
+list(GET signatures 0 latest)
+string(REGEX REPLACE "${date_pattern}" "\\3;\\2;\\1" latest "${latest}")
+list(POP_FRONT latest year month day)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${month} month)
+math(EXPR month "${month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+set(ASKCARDS_PAGE_DATE ${year}-${month}-${day})
+# The page's authors are the package's maintainers, reached at their address.
+string(REGEX REPLACE "^.*<(.*)>$" "\\1" ASKCARDS_MAINTAINER_ADDRESS "${ASKCARDS_MAINTAINER}")
 configure_file(${PROJECT_SOURCE_DIR}/doc/askcards.6.in ${ASKCARDS_DOC_BUILD_DIR}/askcards.6 @ONLY)
 
 # The copyright file in Debian's machine-readable form, its holder and licence text from LICENSE.
