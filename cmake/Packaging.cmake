@@ -12,6 +12,18 @@ else()
   set(ASKCARDS_INSTALL_PROGRAMDIR games)
 endif()
 install(TARGETS askcards askcards-noquit RUNTIME DESTINATION ${ASKCARDS_INSTALL_PROGRAMDIR})
+# Stripping leaves the section where each compiler put its name (.comment), of no use to a
+# program and left out of Debian's packages: wherever the install strips, as for the package,
+# it goes too.
+if(NOT WIN32)
+  foreach(program IN ITEMS askcards askcards-noquit)
+    set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ASKCARDS_INSTALL_PROGRAMDIR}/${program}")
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"${installed}\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+  endforeach()
+endif()
 
 set(ASKCARDS_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
 
@@ -38,10 +50,17 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/askcards.6.in ${ASKCARDS_DOC_BUILD_DIR}
 # The copyright file in Debian's machine-readable form, its holder and licence text from LICENSE.
 configure_file(${PROJECT_SOURCE_DIR}/doc/copyright.in ${ASKCARDS_DOC_BUILD_DIR}/copyright @ONLY)
 
+# The README as installed: the pictures it shows stand beside it, not in doc/ as in the sources.
+set(readme ${ASKCARDS_DOC_BUILD_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme_text)
+string(REGEX REPLACE "(!\\[[^]]*\\]\\()doc/" "\\1" readme_text "${readme_text}")
+file(WRITE ${readme}.new "${readme_text}")
+file(COPY_FILE ${readme}.new ${readme} ONLY_IF_DIFFERENT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+
 if(WIN32)
   # No manual pages there: the licence goes along under its own name.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${readme} ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   # One page covers both programs; the second name is a link to it. Pages and the changelog are
   # gzipped at build time, as Debian ships them, where gzip is at hand; man reads plain pages as
@@ -65,9 +84,15 @@ else()
   add_custom_target(askcards_documents ALL DEPENDS ${page}${suffix} ${link} ${changelog}${suffix})
   install(FILES ${page}${suffix} ${link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   # The copyright file carries the licence.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ASKCARDS_DOC_BUILD_DIR}/copyright
-                ${changelog}${suffix} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${readme} ${ASKCARDS_DOC_BUILD_DIR}/copyright ${changelog}${suffix}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Lintian's heuristic for fortified programs fails on these, which are: see the file.
+  if(ASKCARDS_DEBIAN_BUILD_FLAGS)
+    install(FILES ${PROJECT_SOURCE_DIR}/doc/askcards.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME askcards)
+  endif()
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/doc/table.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Windows programs go out as a plain archive; the Debian package is for the machine that builds it.
 if(WIN32)
