@@ -12,34 +12,55 @@ else()
   set(ASKCARDS_INSTALL_PROGRAMDIR games)
 endif()
 install(TARGETS askcards askcards-noquit RUNTIME DESTINATION ${ASKCARDS_INSTALL_PROGRAMDIR})
+# Stripping leaves the section where each compiler put its name (.comment), of no use to a
+# program and left out of Debian's packages: wherever the install strips, as for the package,
+# it goes too.
+if(NOT WIN32)
+  foreach(program IN ITEMS askcards askcards-noquit)
+    set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ASKCARDS_INSTALL_PROGRAMDIR}/${program}")
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"${installed}\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+  endforeach()
+endif()
 
 set(ASKCARDS_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
+
+# The page is dated by the latest release: the changelog's first entry ends in a line such as
+# " -- name <address>  Mon, 04 Jan 2027 12:00:00 +0000", whose date goes in as 2027-01-04.
+set(date_pattern ".*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) .*")
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog signatures REGEX "^ -- ${date_pattern}")
+if(NOT signatures)
+  message(FATAL_ERROR "doc/changelog has no entry that ends in a date")
+endif()
+list(GET signatures 0 latest)
+string(REGEX REPLACE "${date_pattern}" "\\3;\\2;\\1" latest "${latest}")
+list(POP_FRONT latest year month day)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${month} month)
+math(EXPR month "${month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+set(ASKCARDS_PAGE_DATE ${year}-${month}-${day})
+# The page's authors are the package's maintainers, reached at their address.
+string(REGEX REPLACE "^.*<(.*)>$" "\\1" ASKCARDS_MAINTAINER_ADDRESS "${ASKCARDS_MAINTAINER}")
 configure_file(${PROJECT_SOURCE_DIR}/doc/askcards.6.in ${ASKCARDS_DOC_BUILD_DIR}/askcards.6 @ONLY)
 
-# The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
-set(license_text "")
-foreach(line IN LISTS license_lines)
-  if(line MATCHES "^Copyright \\(c\\) (.*)$")
-    set(ASKCARDS_COPYRIGHT ${CMAKE_MATCH_1})
-  elseif(DEFINED ASKCARDS_COPYRIGHT AND NOT (line STREQUAL "" AND license_text STREQUAL ""))
-    # Each line of the text starts with a space; a blank line is a lone full stop.
-    if(line STREQUAL "")
-      set(line ".")
-    endif()
-    list(APPEND license_text " ${line}")
-  endif()
-endforeach()
-list(JOIN license_text "\n" ASKCARDS_LICENSE_TEXT)
-if(NOT DEFINED ASKCARDS_COPYRIGHT)
-  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' for the copyright file")
-endif()
+# The copyright file in Debian's machine-readable form, its holder and licence text from LICENSE.
 configure_file(${PROJECT_SOURCE_DIR}/doc/copyright.in ${ASKCARDS_DOC_BUILD_DIR}/copyright @ONLY)
+
+# The README as installed: the pictures it shows stand beside it, not in doc/ as in the sources.
+set(readme ${ASKCARDS_DOC_BUILD_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme_text)
+string(REGEX REPLACE "(!\\[[^]]*\\]\\()doc/" "\\1" readme_text "${readme_text}")
+file(WRITE ${readme}.new "${readme_text}")
+file(COPY_FILE ${readme}.new ${readme} ONLY_IF_DIFFERENT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 
 if(WIN32)
   # No manual pages there: the licence goes along under its own name.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${readme} ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   # One page covers both programs; the second name is a link to it. Pages and the changelog are
   # gzipped at build time, as Debian ships them, where gzip is at hand; man reads plain pages as
@@ -63,9 +84,15 @@ else()
   add_custom_target(askcards_documents ALL DEPENDS ${page}${suffix} ${link} ${changelog}${suffix})
   install(FILES ${page}${suffix} ${link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   # The copyright file carries the licence.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ASKCARDS_DOC_BUILD_DIR}/copyright
-                ${changelog}${suffix} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${readme} ${ASKCARDS_DOC_BUILD_DIR}/copyright ${changelog}${suffix}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Lintian's heuristic for fortified programs fails on these, which are: see the file.
+  if(ASKCARDS_DEBIAN_BUILD_FLAGS)
+    install(FILES ${PROJECT_SOURCE_DIR}/doc/askcards.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME askcards)
+  endif()
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/doc/table.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Windows programs go out as a plain archive; the Debian package is for the machine that builds it.
 if(WIN32)

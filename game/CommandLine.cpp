@@ -8,8 +8,8 @@
 #include <ostream>
 #include <utility>
 
-#ifndef ASKCARDS_VERSION_LINE
-#error "the build gives the package's name and version"
+#if !defined(ASKCARDS_VERSION_LINE) || !defined(ASKCARDS_COPYRIGHT_LINE)
+#error "the build gives the package's name and version and the copyright line"
 #endif
 
 namespace {
@@ -31,6 +31,14 @@ struct OpponentName {
 constexpr std::array<OpponentName, 2> opponents = {
     {{"random", Opponent::Strategy::random}, {"memory", Opponent::Strategy::memory}}};
 constexpr std::string_view opponentNames = "random or memory";
+
+// The version in the GNU form: the package and its version, the copyright, the licence and the
+// absence of a warranty.
+constexpr std::string_view versionText =
+    ASKCARDS_VERSION_LINE "\n" ASKCARDS_COPYRIGHT_LINE "\n"
+                          "License Expat (the MIT License): its text comes with the program.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n";
 
 bool takesValue(std::string_view option) {
     return option == longDeal || option == longOpponent;
@@ -211,7 +219,7 @@ int CommandLine::answer(std::ostream& out, std::ostream& errors) const {
         break;
     case Request::version:
         errno = 0;
-        out << ASKCARDS_VERSION_LINE << "\n";
+        out << versionText;
         break;
     }
     // The answer is all the program has to say, so an answer that could not be written fails,
@@ -234,30 +242,31 @@ void CommandLine::reportWriteError(std::ostream& errors, int cause) const {
 
 std::string CommandLine::usage() const {
     std::string text = "Usage: " + program + " [OPTION]...\n";
-    text += "Play one game of cards against the computer in this terminal: ask for a rank, take\n"
-            "every card of it that the other hand gives up or else draw from the deck, and lay\n"
-            "down books of four. The side with more books when a hand runs out wins.\n"
+    text += "Play one game of cards against the computer in this terminal: ask for a rank,\n"
+            "take every card of it that the other hand gives up or else draw from the deck,\n"
+            "and lay down books of four. The side with more books when a hand runs out wins.\n"
             "\n"
-            "      --ascii    draw the table in printable ASCII: borders of +, - and |, suits\n"
-            "                 as S, C, H and D. Chosen by itself where the locale's character\n"
-            "                 set is neither UTF-8 nor that of the C locale.\n"
+            "      --ascii    draw the table in printable ASCII: borders of +, - and |,\n"
+            "                 suits as S, C, H and D. Chosen by itself where the locale's\n"
+            "                 character set is neither UTF-8 nor that of the C locale.\n"
             "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
             "                 deals the same cards. Without it the clock picks the deal; its\n"
             "                 number is told first in the lines, and is the terminal's title\n"
             "                 where the title the terminal had can be put back.\n"
+            "  -h, --help     show this help and exit\n"
             "  -o, --opponent=NAME\n"
             "                 the computer to play against: random (the default) asks for\n"
             "                 the rank of a card picked at random from its hand; memory\n"
-            "                 remembers what you asked for and what you did not have\n"
+            "                 remembers what both sides have seen\n"
             "  -p, --plain    tell the game in lines of plain text, a line for each thing\n"
             "                 that happens, with no drawing and no key waits: for a screen\n"
             "                 reader, a pipe or a script. Chosen by itself where the table\n"
             "                 cannot be shown (standard output no terminal, TERM=dumb) and,\n"
             "                 on Windows, while a screen reader runs.\n"
-            "      --table    show the table even while a screen reader runs\n"
-            "  -h, --help     show this help and exit\n"
-            "  -V, --version  show the version and exit\n"
+            "      --table    show the table even while a screen reader runs (Windows)\n"
+            "  -V, --version  show the version, copyright and licence, and exit\n"
             "\n"
+            "A long option may be shortened to any start of its name.\n"
             "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter.\n";
     if (quitCommand)
         text += "X at the question quits the game.\n";

@@ -3,9 +3,11 @@
 # checks its metadata and its file list with dpkg-deb, unpacks it into a scratch root and checks
 # what a player would get: two programs that run, the manual page under both names, clean of
 # formatter warnings, and the documents.
-# Arguments: cpack, the build's CPackConfig.cmake, a scratch folder, the source folder, the version.
+# Arguments: cpack, the build's CPackConfig.cmake, a scratch folder, the source folder, the version,
+# and the flags the programs were built with: "debian" for those of dpkg-buildflags, as the
+# package preset builds them, "own" for a build's own (a test build's).
 set -uo pipefail
-cpack=$1 config=$2 work=$3 source=$4 version=$5
+cpack=$1 config=$2 work=$3 source=$4 version=$5 flags=${6:-own}
 
 if ! command -v dpkg-deb >/dev/null; then
     echo "dpkg-deb is missing, so there is no Debian package to check"
@@ -38,11 +40,23 @@ if [ ! -f "$deb" ]; then
     exit 1
 fi
 
-# Debian's conventions: not one error or warning. Lintian's remark on running as root is no tag.
-findings=$(lintian --fail-on error,warning "$deb" 2>&1)
+# Debian's conventions: not one tag, the pedantic and informational ones included. Programs built
+# without the hardening flags of dpkg-buildflags cannot avoid the tags that say so; every other
+# tag counts for them too. Lintian's remark on running as root is no tag.
+unhardened=()
+[ "$flags" = debian ] ||
+    unhardened=(--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro)
+findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${unhardened[@]}" "$deb" 2>&1)
 status=$?
-tags=$(grep -E '^[EW]: ' <<<"$findings")
+tags=$(grep -E '^[A-Z]: ' <<<"$findings")
 [ "$status" -eq 0 ] && [ -z "$tags" ] || fail "lintian (exit status $status):"$'\n'"$findings"
+# What Debian strips from its programs is gone from these too.
+for program in askcards askcards-noquit; do
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/games/$program" >"$work/$program.elf"
+    sections=$(objdump --section-headers "$work/$program.elf" | awk '{ print $2 }')
+    grep -qxF .comment <<<"$sections" && fail "$program keeps its .comment section"
+    grep -qxF .symtab <<<"$sections" && fail "$program is not stripped"
+done
 
 # Metadata.
 info=$(dpkg-deb --info "$deb") || fail "dpkg-deb --info cannot read the package"
@@ -81,10 +95,13 @@ expected=$(sort <<'LIST'
 ./usr/share/doc/askcards/README.md
 ./usr/share/doc/askcards/changelog.gz
 ./usr/share/doc/askcards/copyright
+./usr/share/doc/askcards/table.svg
 ./usr/share/man/man6/askcards-noquit.6.gz
 ./usr/share/man/man6/askcards.6.gz
 LIST
 )
+# Lintian is told why the fortified programs look unfortified to it, only where they are.
+[ "$flags" = debian ] && expected=$(sort <<<"$expected"$'\n'./usr/share/lintian/overrides/askcards)
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"$'\n'"instead of"$'\n'"$expected"
 awk '$2 != "root/root" { exit 1 }' <<<"$contents" || fail "files not owned by root:"$'\n'"$contents"
 grep -Eq '^-rwxr-xr-x .* \./usr/games/askcards$' <<<"$contents" || fail "askcards is not 0755"
@@ -104,7 +121,8 @@ for program in askcards askcards-noquit; do
     [ "$(tail -n 1 <<<"$output")" = "What card would you like to ask for? Tie game!" ] ||
         fail "$program did not ask, then end with 'Tie game!': $output"
     output=$(timeout 20 "$binary" --version </dev/null 2>&1)
-    [ "$output" = "askcards $version" ] || fail "$program --version says '$output'"
+    [ "$(head -n 2 <<<"$output")" = "askcards $version"$'\n'"$(grep '^Copyright (c) ' "$source/LICENSE")" ] ||
+        fail "$program --version does not give the version and then LICENSE's copyright: '$output'"
 done
 
 man6=$root/usr/share/man/man6
@@ -128,7 +146,15 @@ for text in 'askcards-noquit' 'What card would you like to ask for?' 'Tie game!'
 done
 
 doc=$root/usr/share/doc/askcards
-cmp -s "$doc/README.md" "$source/README.md" || fail "the installed README.md differs from the source"
+# The README as in the sources, but for the pictures it shows, which stand beside it.
+sed -E 's/(!\[[^]]*\]\()doc\//\1/g' "$source/README.md" | cmp -s "$doc/README.md" - ||
+    fail "the installed README.md is not the source's with its pictures beside it"
+pictures=$(grep -oE '!\[[^]]*\]\([^)]+\)' "$doc/README.md" | sed -E 's/.*\(([^)]+)\)/\1/')
+[ -n "$pictures" ] || fail "the installed README.md shows no picture"
+for picture in $pictures; do
+    cmp -s "$doc/$picture" "$source/doc/$picture" ||
+        fail "the picture $picture that the README shows is not installed beside it"
+done
 # The licence, word for word, in the copyright file's form: each line indented by one space, a
 # blank line as a lone full stop.
 licence=$(sed -n '/^Permission/,$ { s/^$/./; s/^/ /; p }' "$source/LICENSE")

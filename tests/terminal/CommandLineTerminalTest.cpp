@@ -99,6 +99,12 @@ TEST_P(Answer, IsAllThatIsWrittenAndTheTerminalIsLeftAlone) {
         EXPECT_EQ(lines, (std::vector<std::string>{named(c.firstLine, program),
                                                    named("Try '{name} --help'.", program)}));
     }
+    // The GNU form: the version, the copyright, the licence and the warranty there is none of.
+    if (std::string(c.name).ends_with("Version")) {
+        ASSERT_EQ(lines.size(), 5u) << answer;
+        EXPECT_TRUE(lines[1].starts_with("Copyright (c) ")) << answer;
+        EXPECT_EQ(lines.back(), "There is NO WARRANTY, to the extent permitted by law.");
+    }
     if (std::string(c.name).ends_with("Help")) {
         EXPECT_NE(answer.find("-d, --deal=N"), std::string::npos) << answer;
         EXPECT_EQ(answer.find('X') != std::string::npos, program.quitCommand)

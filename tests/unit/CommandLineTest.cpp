@@ -1,5 +1,6 @@
 #include "game/CommandLine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -150,12 +151,36 @@ TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
         EXPECT_EQ(answer.status, 0) << shown;
         EXPECT_EQ(answer.errors, "") << shown;
         EXPECT_TRUE(answer.out.starts_with("Usage: askcards [OPTION]...\n")) << answer.out;
-        for (const char* described :
-             {"\n      --ascii ", "\n  -d, --deal=N ", "\n  -o, --opponent=NAME\n",
-              "\n  -p, --plain ", "\n      --table ", "\n  -h, --help ", "\n  -V, --version "})
-            EXPECT_NE(answer.out.find(described), std::string::npos) << described << " in\n"
-                                                                     << answer.out;
         EXPECT_NE(answer.out.find("\nX at the question quits the game.\n"), std::string::npos);
+    }
+}
+
+// The options in the order of their letters, whatever their case, as the manual lists them.
+TEST(CommandLineAnswer, HelpListsEveryOptionInTheOrderOfItsLetter) {
+    for (bool quitCommand : {true, false}) {
+        const std::string help = answerOf(lineOf({"--help"}, quitCommand)).out;
+        std::size_t previous = 0;
+        for (const char* described : {"\n      --ascii ", "\n  -d, --deal=N ", "\n  -h, --help ",
+                                      "\n  -o, --opponent=NAME\n", "\n  -p, --plain ",
+                                      "\n      --table ", "\n  -V, --version "}) {
+            const std::size_t at = help.find(described);
+            ASSERT_NE(at, std::string::npos) << described << " in\n" << help;
+            EXPECT_GT(at, previous) << described << " out of order in\n" << help;
+            previous = at;
+        }
+    }
+}
+
+// A terminal of 80 columns wraps a line of 80 characters at its end, leaving a blank line.
+TEST(CommandLineAnswer, EveryLineOfTheHelpFitsSeventyNineColumns) {
+    for (bool quitCommand : {true, false}) {
+        const std::string help = answerOf(lineOf({"--help"}, quitCommand)).out;
+        ASSERT_TRUE(help.ends_with('\n'));
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 79u) << line;
+            EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        }
     }
 }
 
@@ -173,12 +198,18 @@ TEST(CommandLineAnswer, HelpOfTheProgramWithoutQuitCommandNamesItAndHasNoQuitWor
     EXPECT_EQ(withQuit.substr(withQuit.find('\n')), answer.out.substr(answer.out.find('\n')));
 }
 
-TEST(CommandLineAnswer, VersionIsOneLineFromTheProjectVersion) {
+TEST(CommandLineAnswer, VersionIsTheGnuFormWithTheCopyrightOfTheLicence) {
+    const std::string expected =
+        "askcards " ASKCARDS_PROJECT_VERSION "\n" ASKCARDS_LICENSE_COPYRIGHT "\n"
+        "License Expat (the MIT License): its text comes with the program.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n";
+    ASSERT_TRUE(std::string(ASKCARDS_LICENSE_COPYRIGHT).starts_with("Copyright (c) 2"));
     for (bool quitCommand : {true, false})
         for (const char* option : {"--version", "-V", "--vers"}) {
             const Answer answer = answerOf(lineOf({option}, quitCommand));
             EXPECT_EQ(answer.status, 0);
-            EXPECT_EQ(answer.out, "askcards " ASKCARDS_PROJECT_VERSION "\n") << option;
+            EXPECT_EQ(answer.out, expected) << option;
             EXPECT_EQ(answer.errors, "");
         }
 }

@@ -9,7 +9,6 @@
 #include "tests/unit/CapturedWrites.h"
 
 #include <cstdint>
-#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,9 +42,9 @@ void redFacesForThePerson(Game& game) {
     }
 }
 
-// The game's own start-up, with the deal the clock picks as when no deal is asked for.
-void dealtByTheClock(Game& game) {
-    game.startUp(static_cast<std::uint32_t>(std::time(nullptr)));
+// The game's own start-up with a numbered deal.
+std::function<void(Game&)> dealNumbered(std::uint32_t deal) {
+    return [deal](Game& game) { game.startUp(deal); };
 }
 
 struct DealCase {
@@ -85,8 +84,15 @@ TEST_P(RepaintCost, OpeningTableIsOneWriteWithinBudget) {
     RecordProperty("bytes", static_cast<int>(writes[0].size()));
 }
 
+// Shuffled deals: the lowest and the highest number, the table pictured in the README, and the
+// deal whose opening table is the largest of deals 0 to 19,999 (3,043 bytes, with the GNU C
+// library's generator).
 INSTANTIATE_TEST_SUITE_P(Deals, RepaintCost,
-                         ::testing::Values(DealCase{"Shuffled", dealtByTheClock},
+                         ::testing::Values(DealCase{"Shuffled0", dealNumbered(0)},
+                                           DealCase{"Shuffled280", dealNumbered(280)},
+                                           DealCase{"Shuffled1700000012", dealNumbered(1700000012)},
+                                           DealCase{"Shuffled4294967295",
+                                                    dealNumbered(4294967295u)},
                                            DealCase{"RedFacesForThePerson", redFacesForThePerson}),
                          [](const auto& testCase) { return testCase.param.name; });
 
@@ -129,7 +135,8 @@ std::vector<std::string> framesOfDeals(bool cellByCell) {
             game.screen().clear();
             game.drawTable();
             send(game.screen());
-            game.screen().putText(deal % 2 == 0 ? "You asked for a 7." : "Go fish!", 0, 23, 15);
+            game.screen().putText(
+                deal % 2 == 0 ? "Drew a 7 from the deck..." : "The deck is empty...", 0, 23, 15);
             send(game.screen());
         }
     }
