@@ -32,6 +32,7 @@
 #include "OutputWrite.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
+#include "ScreenReader.h"
 #include "StatusPacing.h"
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
@@ -84,10 +85,14 @@ bool readLines(std::string& bytes) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         }
-        if (n < 0 && errno == EAGAIN)
-            InputWait::readyWithin(STDIN_FILENO, -1);
-        else if (!(n < 0 && errno == EINTR))
+        if (n == 0)
             return false;
+        if (errno == EAGAIN) {
+            InputWait::readyWithin(STDIN_FILENO, -1);
+        } else if (errno != EINTR) {
+            readFailed(STDIN_FILENO, errno);
+            return false;
+        }
     }
 }
 
@@ -134,7 +139,10 @@ struct Console::State {
 };
 
 Console::Console() : state(new State) {
-    if (!linesChosen(::isatty(STDOUT_FILENO) != 0, false)) {
+    // Checked before anything is opened, which would take the descriptor's number.
+    if (::fcntl(STDIN_FILENO, F_GETFL) < 0)
+        cannotRead(errno);
+    if (!linesChosen(::isatty(STDOUT_FILENO) != 0, screenReaderOn(STDOUT_FILENO))) {
         state->takeTerminal(STDIN_FILENO, STDOUT_FILENO);
         return;
     }
@@ -233,6 +241,10 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
 void Console::say(std::string_view text) {
     if (state->lines)
         state->lines->say(text);
+}
+
+bool Console::tellsLines() const {
+    return state->lines != nullptr;
 }
 
 void Console::sendPending() {
@@ -357,7 +369,7 @@ std::string Console::readWord() {
     State& s = *state;
     if (s.lines) {
         s.lines->send();
-        return s.typed.words().next(readLines);
+        return s.typed.words().next(readLines, true);
     }
     const bool typed = ::isatty(s.handedIn.input);
     s.beginQuestion(typed);

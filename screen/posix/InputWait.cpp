@@ -1,6 +1,7 @@
 #include "InputWait.h"
 
 #include "PosixSignals.h"
+#include "TerminalFailure.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -33,8 +34,12 @@ bool InputWait::readSome(int fd, std::string& bytes) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         }
-        if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
+        if (n == 0)
             return false;
+        if (errno != EINTR && errno != EAGAIN) {
+            readFailed(fd, errno);
+            return false;
+        }
     }
 }
 

@@ -16,7 +16,7 @@ public:
     void attendNow() { attend(); }
     // What the descriptor has, appended: a line at a time from a terminal, in blocks from a pipe
     // or file. An input left non-blocking by another program is waited for like any other.
-    // False at its end or on an error.
+    // False at its end; an error that is no end ends the program.
     bool readSome(int fd, std::string& bytes);
 
     static bool readyWithin(int fd, int milliseconds);

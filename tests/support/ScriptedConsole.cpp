@@ -18,6 +18,7 @@ struct Script {
     std::string input;
     std::size_t inputPos = 0; // how much of the typed text the word reader has taken
     WordReader words;
+    bool linesTold = false;
     bool endReported = false;
     int keysLeft = 0;
     // The cells last handed over, and the memory they came from.
@@ -94,6 +95,10 @@ void reset() {
     script() = Script{};
 }
 
+void tellLines() {
+    script().linesTold = true;
+}
+
 void type(const std::string& text) {
     script().input += text;
 }
@@ -164,13 +169,15 @@ std::string Console::readWord() {
     Script& s = script();
     ++s.record.wordReads;
     // Words are taken from the typed text by the same rules as on a real console.
-    std::string word = s.words.next([&s](std::string& bytes) {
-        if (s.inputPos == s.input.size())
-            return false;
-        bytes.append(s.input, s.inputPos);
-        s.inputPos = s.input.size();
-        return true;
-    });
+    std::string word = s.words.next(
+        [&s](std::string& bytes) {
+            if (s.inputPos == s.input.size())
+                return false;
+            bytes.append(s.input, s.inputPos);
+            s.inputPos = s.input.size();
+            return true;
+        },
+        s.linesTold);
     if (word.empty()) {
         if (s.endReported)
             ++s.record.readsAfterEnd;
@@ -198,6 +205,10 @@ void Console::waitForKey() {
 
 void Console::say(std::string_view text) {
     script().record.said += text;
+}
+
+bool Console::tellsLines() const {
+    return script().linesTold;
 }
 
 void Console::sendPending() {}
