@@ -28,7 +28,9 @@ constexpr std::array<RankWords, 13> rankWords = {{
 // The words of one of the thirteen ranks; all empty for any other.
 const RankWords& wordsOf(Rank rank) {
     static constexpr RankWords none{};
-    return rank >= 1 && rank <= 13 ? rankWords[static_cast<std::size_t>(rank - 1)] : none;
+    if (rank < 1 || rank > 13)
+        return none;
+    return rankWords[static_cast<std::size_t>(rank - 1)];
 }
 
 char lowerCase(char c) {

@@ -182,12 +182,12 @@ std::string Game::askPlayer() {
         }
         if (player_->hand().findByName(word) != nullptr)
             return word;
-        answerRefused(word);
+        answerNothingAsked(word);
     }
 }
 
-// The table shows the person the cards held; the lines spell out the ranks only in words, which
-// are taken here in any case.
+// A listener hears the ranks as words, and may answer with them, in any case; at the table, which
+// shows the letters, such a word names no card.
 std::string Game::requestFor(const std::string& word) const {
     const std::string folded = foldCase(word, quitCommand);
     const Rank spoken = inLines ? Card::rankSpoken(folded) : 0;
@@ -198,7 +198,7 @@ std::string Game::requestFor(const std::string& word) const {
 // would hear it; the ranks that may be asked for, for a word that names none held, so that a
 // rank not held is told from a word mistyped; nothing but the question, for a line left blank.
 // The table shows all of it all the while, and drops what is said.
-void Game::answerRefused(const std::string& word) {
+void Game::answerNothingAsked(const std::string& word) {
     if (word == "?")
         screen_->say(tableLines->all(*player_, *computer_, *deck_));
     else if (word != Console::blankLine)

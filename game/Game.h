@@ -65,7 +65,7 @@ private:
     std::string askPlayer();
     // The rank a word at the question asks for, by its name; other words as they are.
     std::string requestFor(const std::string& word) const;
-    void answerRefused(const std::string& word);
+    void answerNothingAsked(const std::string& word);
     // The asked side hands over every card of the rank requested, or else the mover draws.
     bool takeRequest(Side mover);
     // Every card of the rank moves from one hand to the other; how many did.
