@@ -568,6 +568,44 @@ TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
     expectModesAsBefore(terminal);
 }
 
+struct Unreadable {
+    const char* name;
+    const char* shell; // standard input, and perhaps output, redirected as a shell does it
+};
+
+void PrintTo(const Unreadable& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class WineUnreadableInput : public testing::TestWithParam<Unreadable> {};
+
+// Standard input that cannot be read is no end of the game: the program ends with status 1 and
+// one line on standard error that names the cause, the console given back first, whether it
+// shows the table or tells the lines.
+TEST_P(WineUnreadableInput, EndsTheProgramAndSaysWhy) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv = {"/bin/sh", "-c",
+                    std::string("exec \"$0\" \"$1\" --deal 42 ") + GetParam().shell,
+                    options.argv[0], options.argv[1]};
+    options.environment.emplace_back("OUT", "/dev/null");
+    PtyTerminal terminal(options);
+    const std::optional<int> status = terminal.waitForExit(firstTable);
+    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
+    EXPECT_NE(terminal.screenText().find("askcards: cannot read standard input: "),
+              std::string::npos)
+        << terminal.screenText();
+    EXPECT_EQ(terminal.screenText().find("Tie game!"), std::string::npos) << terminal.screenText();
+    expectModesAsBefore(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, WineUnreadableInput,
+                         testing::Values(Unreadable{"DirectoryAtTheTable", "<."},
+                                         Unreadable{"ClosedAtTheTable", "<&-"},
+                                         Unreadable{"DirectoryInTheLines", "<. >\"$OUT\""},
+                                         Unreadable{"ClosedInTheLines", "<&- >\"$OUT\""}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 class WineFullDisk : public testing::TestWithParam<const char*> {};
 
 // An answer written to a full disk is not given: the program fails, and says why.
