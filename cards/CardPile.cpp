@@ -3,21 +3,6 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-
-constexpr const char* rankNames[] = {"A", "2", "3",  "4", "5", "6", "7",
-                                     "8", "9", "10", "J", "Q", "K"};
-
-// The rank a text names exactly, or 0 when it names none.
-Rank rankNamed(const std::string& name) {
-    for (Rank rank = 1; rank <= 13; ++rank)
-        if (name == rankNames[rank - 1])
-            return rank;
-    return 0;
-}
-
-} // namespace
-
 CardPile::CardPile(std::int32_t size, bool isDeck) : isDeck_(isDeck) {
     if (!isDeck || size != capacity)
         return;
@@ -59,7 +44,7 @@ std::unique_ptr<Card> CardPile::removeRank(Rank rank) {
 }
 
 std::unique_ptr<Card> CardPile::removeByName(const std::string& name) {
-    Rank rank = rankNamed(name);
+    const Rank rank = Card::rankNamed(name);
     if (rank == 0)
         return nullptr;
     return removeRank(rank);

@@ -260,14 +260,16 @@ std::string CommandLine::usage() const {
             "                 remembers what both sides have seen\n"
             "  -p, --plain    tell the game in lines of plain text, a line for each thing\n"
             "                 that happens, with no drawing and no key waits: for a screen\n"
-            "                 reader, a pipe or a script. Chosen by itself where the table\n"
-            "                 cannot be shown (standard output no terminal, TERM=dumb) and,\n"
-            "                 on Windows, while a screen reader runs.\n"
-            "      --table    show the table even while a screen reader runs (Windows)\n"
+            "                 reader, a braille display, a pipe or a script. Chosen by\n"
+            "                 itself where the table cannot be shown (standard output no\n"
+            "                 terminal, TERM=dumb) and while a screen reader runs: on\n"
+            "                 Windows, and Speakup on a Linux console.\n"
+            "      --table    show the table even while a screen reader runs\n"
             "  -V, --version  show the version, copyright and licence, and exit\n"
             "\n"
             "A long option may be shortened to any start of its name.\n"
-            "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter.\n";
+            "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter; in the\n"
+            "lines, ace, jack, queen and king ask too, and ? tells the table again.\n";
     if (quitCommand)
         text += "X at the question quits the game.\n";
     text += "The manual page askcards(6) gives the whole rules.\n";

@@ -2,6 +2,7 @@
 
 #include "screen/Attributes.h"
 #include "screen/CardDrawing.h"
+#include "screen/Console.h"
 #include "screen/TableSize.h"
 
 #include <utility>
@@ -18,6 +19,8 @@ constexpr int shufflePasses = 5;
 constexpr int openingHand = 7;
 constexpr int cardsInBook = 4;
 constexpr std::size_t resultWidth = 30;
+const std::string fromTheDeck = " from the deck...";
+const std::string goingAgain = " from the deck.  Going again...";
 
 // Only these whole one-letter words change; every other word stays as typed.
 std::string foldCase(const std::string& word, bool quitCommand) {
@@ -30,10 +33,28 @@ Game::Side opponent(Game::Side side) {
     return side == Game::Side::player ? Game::Side::computer : Game::Side::player;
 }
 
+// A rank, named as the table names it, as the lines say it: the words a listener hears rightly.
+std::string plural(const std::string& name) {
+    return std::string(Card::spokenPlural(Card::rankNamed(name)));
+}
+
+std::string withArticle(const std::string& name) {
+    const Rank rank = Card::rankNamed(name);
+    return std::string(Card::spokenArticle(rank)) + " " + std::string(Card::spokenName(rank));
+}
+
+std::string counted(int count, const std::string& name) {
+    const Rank rank = Card::rankNamed(name);
+    return std::to_string(count) + " " +
+           std::string(count == 1 ? Card::spokenName(rank) : Card::spokenPlural(rank));
+}
+
 } // namespace
 
 Game::Game(bool withQuitCommand, Opponent::Strategy strategy)
-    : Game(withQuitCommand, std::make_unique<Screen>(), strategy) {}
+    : Game(withQuitCommand, std::make_unique<Screen>(), strategy) {
+    inLines = Console::standardOutput().tellsLines();
+}
 
 Game::Game(bool withQuitCommand, std::unique_ptr<Screen> screen, Opponent::Strategy strategy)
     : player_(std::make_unique<Player>()), computer_(std::make_unique<Player>()),
@@ -120,9 +141,8 @@ std::string Game::askPlayer() {
     for (;;) {
         repaint();
         tellTable();
-        const std::string word = foldCase(
-            screen_->prompt("What card would you like to ask for?", 0, messageRow, textAttribute),
-            quitCommand);
+        const std::string word = requestFor(
+            screen_->prompt("What card would you like to ask for?", 0, messageRow, textAttribute));
         // Words are never empty, so an empty one means the input has ended: nothing more can be
         // asked, and the game ends as the quit command ends it.
         if (word.empty() || (quitCommand && word == "X")) {
@@ -131,34 +151,63 @@ std::string Game::askPlayer() {
         }
         if (player_->hand().findByName(word) != nullptr)
             return word;
+        answerNothingAsked(word);
     }
+}
+
+// A listener hears the ranks as words, and may answer with them, in any case; at the table, which
+// shows the letters, such a word names no card.
+std::string Game::requestFor(const std::string& word) const {
+    const std::string folded = foldCase(word, quitCommand);
+    const Rank spoken = inLines ? Card::rankSpoken(folded) : 0;
+    return spoken != 0 ? std::string(Card::nameOf(spoken)) : folded;
+}
+
+// What the lines say to an answer that asks for nothing: the table again, for a listener who
+// would hear it; the ranks that may be asked for, for a word that names none held, so that a
+// rank not held is told from a word mistyped; nothing but the question, for a line left blank.
+// The table shows all of it all the while, and drops what is said.
+void Game::answerNothingAsked(const std::string& word) {
+    if (word == "?")
+        screen_->say(tableLines->all(*player_, *computer_, *deck_));
+    else if (word != Console::blankLine)
+        screen_->say("Ask for a rank you hold: " + TableLines::ranksHeld(player_->hand()) + ".\n");
 }
 
 bool Game::computerTurn() {
     paintTable();
     // The game ends as soon as a hand is empty, so the computer always holds a card to ask for.
     request = opponent_->choose(computer_->hand());
-    show("Computer asks for " + request + "s...");
+    show("Computer asks for " + request + "s...", "Computer asks for " + plural(request) + "...");
     return takeRequest(Side::computer);
 }
 
 bool Game::takeRequest(Side mover) {
     Player& asker = sideOf(mover);
     Player& asked = sideOf(opponent(mover));
-    const bool handedOver = handOver(asked, asker, request);
-    tellAsking(mover, handedOver);
-    const bool goesAgain = handedOver || drawForRequest(mover);
-    endTurn(asker);
+    const int handed = handOver(asked, asker, request);
+    tellAsking(mover, handed > 0);
+    if (handed > 0)
+        sayHandOver(mover, handed);
+    const bool goesAgain = handed > 0 || drawForRequest(mover);
+    endTurn(mover);
     return goesAgain;
 }
 
-bool Game::handOver(Player& from, Player& to, const std::string& name) {
-    bool any = false;
+int Game::handOver(Player& from, Player& to, const std::string& name) {
+    int count = 0;
     while (std::unique_ptr<Card> card = from.hand().removeByName(name)) {
         to.hand().add(std::move(card));
-        any = true;
+        ++count;
     }
-    return any;
+    return count;
+}
+
+// The table shows the cards come over; a listener is told.
+void Game::sayHandOver(Side mover, int count) {
+    const std::string cards = counted(count, request);
+    screen_->say(mover == Side::player ? "Computer hands you " + cards + ".\n"
+                                       : "You hand the computer " + cards + ".\n");
 }
 
 // The person is told the card drawn; the computer's draw is announced before it is made.
@@ -172,27 +221,32 @@ bool Game::drawForRequest(Side mover) {
     drawnName = sideOf(mover).drawFrom(*deck_)->name();
     if (mover == Side::player) {
         opponent_->personDrew();
-        show("Drew a " + drawnName + " from the deck...");
+        show("Drew a " + drawnName + fromTheDeck, "Drew " + withArticle(drawnName) + fromTheDeck);
     }
     if (drawnName != request)
         return false;
-    show(mover == Side::player
-             ? "That's the card you asked for, so go again..."
-             : "Computer drew a " + drawnName + " from the deck.  Going again...");
+    if (mover == Side::player)
+        show("That's the card you asked for, so go again...");
+    else
+        show("Computer drew a " + drawnName + goingAgain,
+             "Computer drew " + withArticle(drawnName) + goingAgain);
     return true;
 }
 
-void Game::endTurn(Player& side) {
-    bookTest(side, request);
-    bookTest(side, drawnName);
+void Game::endTurn(Side mover) {
+    bookTest(mover, request);
+    bookTest(mover, drawnName);
     gameOverTest();
 }
 
-void Game::bookTest(Player& side, const std::string& name) {
+void Game::bookTest(Side mover, const std::string& name) {
+    Player& side = sideOf(mover);
     if (side.hand().countByName(name) != cardsInBook)
         return;
     side.addBook();
     opponent_->bookLaid(name);
+    screen_->say((mover == Side::player ? "You lay down the " : "Computer lays down the ") +
+                 plural(name) + ".\n");
     // The cards of a book leave play: each is deleted as it is taken out.
     while (side.hand().removeByName(name)) {
     }
@@ -229,14 +283,18 @@ void Game::showResult() {
 }
 
 void Game::show(const std::string& message) {
-    screen_->putText(message, 0, messageRow, textAttribute);
+    show(message, message);
+}
+
+void Game::show(const std::string& shown, const std::string& said) {
+    screen_->putText(shown, 0, messageRow, textAttribute);
     screen_->flush();
-    screen_->say(message + "\n");
+    screen_->say(said + "\n");
     screen_->waitForKey();
 }
 
 void Game::tellTable() {
-    screen_->say(tableLines->changedSinceLastTold(*player_, *computer_, *deck_));
+    screen_->say(tableLines->changed(*player_, *computer_, *deck_));
 }
 
 // Shorter than the message it may follow, so it gets a line of its own.

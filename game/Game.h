@@ -20,7 +20,7 @@ public:
     // With the quit command, the word "X" (or "x") at the question ends the game at once. The
     // computer asks as the strategy says.
     explicit Game(bool quitCommand, Opponent::Strategy strategy = Opponent::Strategy::random);
-    // Shown on the given screen rather than on one of the process's own console.
+    // Shown on the given screen rather than on one of the process's own console, as a table.
     Game(bool quitCommand, std::unique_ptr<Screen> screen,
          Opponent::Strategy strategy = Opponent::Strategy::random);
     ~Game();
@@ -61,19 +61,25 @@ private:
     bool playerTurn();
     bool computerTurn();
     std::string askPlayer();
+    // The rank a word at the question asks for, by its name; other words as they are.
+    std::string requestFor(const std::string& word) const;
+    void answerNothingAsked(const std::string& word);
     // The asked side hands over every card of the rank requested, or else the mover draws.
     bool takeRequest(Side mover);
-    // Every card of the rank moves from one hand to the other; true when any did.
-    bool handOver(Player& from, Player& to, const std::string& name);
+    // Every card of the rank moves from one hand to the other; how many did.
+    int handOver(Player& from, Player& to, const std::string& name);
+    void sayHandOver(Side mover, int count);
     // The mover draws the deck's top card; true when it is of the rank requested.
     bool drawForRequest(Side mover);
     Player& sideOf(Side side) { return side == Side::player ? *player_ : *computer_; }
-    void endTurn(Player& side);
-    void bookTest(Player& side, const std::string& name);
+    void endTurn(Side mover);
+    void bookTest(Side mover, const std::string& name);
     // Tells the computer's side what the asking showed: who gave cards, or who had none.
     void tellAsking(Side mover, bool handedOver);
     void gameOverTest();
     void show(const std::string& message);
+    // The message as the table shows it, and as the lines say it.
+    void show(const std::string& shown, const std::string& said);
     // Says the table's lines, when they differ from the ones said last.
     void tellTable();
     void showDeckEmpty();
@@ -90,6 +96,8 @@ private:
     std::unique_ptr<TableLines> tableLines = std::make_unique<TableLines>();
     std::unique_ptr<Opponent> opponent_;
     const bool quitCommand;
+    // The game is told in lines: a listener asks with the words the lines say.
+    bool inLines = false;
     Side turn_ = Side::player;
     bool gameOver = false;
     std::string request;   // the rank asked for this turn

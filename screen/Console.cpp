@@ -3,9 +3,12 @@
 #include "screen/Console.h"
 
 #include "PlainLines.h"
+#include "WordReader.h"
 
 #include <cstdlib>
 #include <cstring>
+
+static_assert(Console::blankLine == WordReader::blankLine);
 
 ConsoleOptions& Console::chosenOptions() {
     static ConsoleOptions options;

@@ -73,8 +73,14 @@ public:
 
     // The next white-space delimited word of standard input, read with the console's own line
     // editing and echo. Words are never empty, so an empty result means that standard input has
-    // ended; it then comes back at once on every call.
+    // ended; it then comes back at once on every call. Standard input that cannot be read ends the
+    // program, saying why, with the console given back first.
+    //
+    // In the lines a line with no word on it is an answer too, so that a listener who presses
+    // Enter alone hears something: it is read as blankLine, which no word can be. At the table it
+    // is read past, as the table shows the question all the while.
     std::string readWord();
+    static constexpr std::string_view blankLine = "\n";
 
     // One key press, unechoed, from the keyboard: its character code, or 224 for a key that yields
     // no character (cursor and function keys). Every byte of one key belongs to one press.
@@ -88,6 +94,8 @@ public:
     // console that tells the game in lines; dropped by one that shows the table. Nothing said is
     // written in place of the table, nor the table in place of the lines.
     void say(std::string_view text);
+    // Whether the game is told in lines rather than shown as a table, as the console was made.
+    bool tellsLines() const;
 
     // Sends what has been written so far. Reads do this themselves before they wait.
     void sendPending();

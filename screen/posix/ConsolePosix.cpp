@@ -30,6 +30,7 @@
 #include "OutputWrite.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
+#include "ScreenReader.h"
 #include "TerminalFailure.h"
 #include "TerminalHandback.h"
 #include "TerminalSize.h"
@@ -96,10 +97,14 @@ bool readLines(std::string& bytes) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         }
-        if (n < 0 && errno == EAGAIN)
-            EventWait::until({.words = STDIN_FILENO}, std::nullopt);
-        else if (!(n < 0 && errno == EINTR))
+        if (n == 0)
             return false;
+        if (errno == EAGAIN) {
+            EventWait::until({.words = STDIN_FILENO}, std::nullopt);
+        } else if (errno != EINTR) {
+            readFailed(STDIN_FILENO, errno);
+            return false;
+        }
     }
 }
 
@@ -270,11 +275,14 @@ struct Console::State {
 };
 
 Console::Console() : state(new State) {
-    if (!linesChosen(::isatty(STDOUT_FILENO) != 0, false)) {
+    nameProgram(chosenOptions().program);
+    // Checked before anything is opened, which would take the descriptor's number.
+    if (::fcntl(STDIN_FILENO, F_GETFL) < 0)
+        cannotRead(errno);
+    if (!linesChosen(::isatty(STDOUT_FILENO) != 0, screenReaderOn(STDOUT_FILENO))) {
         state->takeTerminal(STDIN_FILENO, STDOUT_FILENO);
         return;
     }
-    nameProgram(chosenOptions().program);
     if (::fcntl(STDOUT_FILENO, F_GETFL) < 0)
         cannotWriteLines(errno);
     state->lines = std::make_unique<PlainLines>(writeLines, "\n");
@@ -399,6 +407,10 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
 void Console::say(std::string_view text) {
     if (state->lines)
         state->lines->say(text);
+}
+
+bool Console::tellsLines() const {
+    return state->lines != nullptr;
 }
 
 void Console::sendPending() {
@@ -594,7 +606,7 @@ std::string Console::readWord() {
     State& s = *state;
     if (s.lines) {
         s.lines->send();
-        return s.words.next(readLines);
+        return s.words.next(readLines, true);
     }
     if (!s.typedHere)
         return s.words.next([&s](std::string& bytes) { return s.readWords(bytes); });
@@ -618,8 +630,12 @@ bool Console::State::readWords(std::string& bytes) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         }
-        if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
+        if (n == 0)
             return false;
+        if (errno != EINTR && errno != EAGAIN) {
+            readFailed(fds.input, errno);
+            return false;
+        }
     }
 }
 

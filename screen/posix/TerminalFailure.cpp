@@ -38,3 +38,13 @@ void cannotWrite(int error) {
 void cannotWriteLines(int error) {
     giveUp(std::string("cannot write to standard output: ") + std::strerror(error));
 }
+
+void cannotRead(int error) {
+    giveUp(std::string("cannot read standard input: ") + std::strerror(error));
+}
+
+void readFailed(int fd, int error) {
+    if (error == EIO && ::isatty(fd))
+        return;
+    cannotRead(error);
+}

@@ -19,15 +19,29 @@ bool WordReader::more(const Source& source) {
     return !ended;
 }
 
-std::string WordReader::next(const Source& source) {
+bool WordReader::skipSpace() {
+    while (position < input.size() && isWordSpace(input[position])) {
+        if (input[position++] != '\n')
+            continue;
+        const bool blank = !wordOnLine;
+        wordOnLine = false;
+        if (blank)
+            return true;
+    }
+    return false;
+}
+
+std::string WordReader::next(const Source& source, bool blankLines) {
     for (;;) {
-        while (position < input.size() && isWordSpace(input[position]))
-            ++position;
+        while (skipSpace())
+            if (blankLines)
+                return std::string(blankLine);
         if (position < input.size())
             break;
         if (!more(source))
             return "";
     }
+    wordOnLine = true;
     std::string word;
     for (;;) {
         std::size_t end = position;

@@ -22,6 +22,8 @@ namespace {
 
 using namespace consoleshared;
 using windowstext::appendWideAsUtf8;
+using windowstext::programName;
+using windowstext::systemMessage;
 using windowstext::wideFromUtf8;
 
 constexpr wchar_t endOfInputMark = 0x1A; // Ctrl-Z at the start of a line
@@ -98,6 +100,17 @@ bool screenReaderRunning() {
     return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &running, 0) && running;
 }
 
+// Standard input that cannot be read is no end of the game, and no success: one line on standard
+// error names the cause, once the console has been given back.
+[[noreturn]] void cannotRead(DWORD error) {
+    const std::string line =
+        programName() + ": cannot read standard input: " + systemMessage(error) + "\n";
+    DWORD done = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &done,
+              nullptr);
+    ExitProcess(1);
+}
+
 using Output = std::variant<CellOutput, TextOutput>;
 
 Output outputFor(HANDLE output, ControlHandler& handler, bool toldInLines) {
@@ -119,6 +132,8 @@ struct Console::State {
     HANDLE input = nullptr;
     bool inputIsConsole = false;
     WordReader words;
+    // Why standard input could not be read, once it could not; 0 while it can.
+    DWORD readError = 0;
     bool atLineStart = true;
     bool keyWaitSinceQuestion = false;
 
@@ -198,6 +213,10 @@ void Console::writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAt
 
 void Console::say(std::string_view text) {
     state->toOutput([text](auto& output) { output.say(text); });
+}
+
+bool Console::tellsLines() const {
+    return state->toldInLines();
 }
 
 void Console::sendPending() {
@@ -288,7 +307,13 @@ bool Console::State::readInput(std::string& bytes) {
     char buffer[4096];
     DWORD count = 0;
     // A pipe reports its end as an error, a file as a read of nothing.
-    if (!ReadFile(input, buffer, sizeof buffer, &count, nullptr) || count == 0)
+    if (!ReadFile(input, buffer, sizeof buffer, &count, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF)
+            readError = error;
+        return false;
+    }
+    if (count == 0)
         return false;
     bytes.append(buffer, count);
     return true;
@@ -306,16 +331,22 @@ std::string Console::readWord() {
     s.keyWaitSinceQuestion = false;
     sendPending();
     bool lineEnded = false;
-    std::string word = s.words.next([&s, &lineEnded](std::string& bytes) {
-        // A finished line with no word on it has left the cursor below the question, where the
-        // echo of the next one would scroll the table away: the table and the question come
-        // back first. Part of a line, longer than one read, is no such line.
-        if (s.inputIsConsole && lineEnded)
-            s.showWhole();
-        const bool more = s.readInput(bytes);
-        lineEnded = more && !bytes.empty() && bytes.back() == '\n';
-        return more;
-    });
+    std::string word = s.words.next(
+        [&s, &lineEnded](std::string& bytes) {
+            // A finished line with no word on it has left the cursor below the question, where the
+            // echo of the next one would scroll the table away: the table and the question come
+            // back first. Part of a line, longer than one read, is no such line.
+            if (s.inputIsConsole && lineEnded)
+                s.showWhole();
+            const bool more = s.readInput(bytes);
+            lineEnded = more && !bytes.empty() && bytes.back() == '\n';
+            return more;
+        },
+        s.toldInLines());
+    if (s.readError != 0) {
+        restore();
+        cannotRead(s.readError);
+    }
     s.toOutput([](auto& output) { output.followCursor(); });
     return word;
 }

@@ -1,6 +1,8 @@
 // Arbitrary bytes as standard input, handed to the word reader in pieces of arbitrary lengths:
 // the words it gives are the input split at white space, each cut to the length kept, whatever
-// the pieces; then only the empty text, for ever. The first byte sets the pieces' lengths.
+// the pieces, and where blank lines are asked for, the blank-line mark for each ended line that
+// holds no word; then only the empty text, for ever. The first byte sets the pieces' lengths, and
+// its lowest bit whether blank lines are answers.
 
 #include "WordReader.h"
 
@@ -18,18 +20,27 @@ bool isWordSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The words as a person reads them off the whole input at once.
-std::vector<std::string> wordsOf(std::string_view input) {
+// The words as a person reads them off the whole input at once, a line at a time.
+std::vector<std::string> wordsOf(std::string_view input, bool blankLines) {
     std::vector<std::string> words;
     std::size_t i = 0;
+    bool wordOnLine = false;
     while (i < input.size()) {
-        while (i < input.size() && isWordSpace(input[i]))
+        while (i < input.size() && isWordSpace(input[i])) {
+            if (input[i] == '\n') {
+                if (blankLines && !wordOnLine)
+                    words.emplace_back(WordReader::blankLine);
+                wordOnLine = false;
+            }
             ++i;
+        }
         const std::size_t start = i;
         while (i < input.size() && !isWordSpace(input[i]))
             ++i;
-        if (i > start)
+        if (i > start) {
             words.emplace_back(input.substr(start, std::min(i - start, WordReader::longestKept)));
+            wordOnLine = true;
+        }
     }
     return words;
 }
@@ -60,12 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     WordReader reader;
-    const std::vector<std::string> expected = wordsOf(input);
+    const bool blankLines = (data[0] & 1u) != 0;
+    const std::vector<std::string> expected = wordsOf(input, blankLines);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        if (reader.next(source) != expected[i])
+        if (reader.next(source, blankLines) != expected[i])
             fail("not the word the input holds there", i);
     for (int after = 0; after < 3; ++after)
-        if (!reader.next(source).empty())
+        if (!reader.next(source, blankLines).empty())
             fail("a word after the end of input", expected.size());
     return 0;
 }

@@ -188,6 +188,17 @@ const Scenario scenarios[] = {
      .playerAfter = "AS AH JS JH QS QH KS KH 10S 10H",
      .computerAfter = "2D",
      .deckAfter = "3S"},
+    // What the lines take beside the table's words is no answer at the table: the table shows
+    // all that "?" would tell, a blank line is read past, and a rank's spoken name names no card.
+    {.name = "AtTheTableQuestionMarkAndSpokenNamesBringTheQuestionBack",
+     .player = "QS 5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "?\n\n \nqueen Queen\nx",
+     .transcript = {ask("?"), ask("queen"), ask("Queen"), ask("x")},
+     .playerAfter = "QS 5S",
+     .computerAfter = "KD",
+     .deckAfter = "2S"},
     {.name = "LowerCaseXQuits",
      .player = "5S",
      .computer = "KD",
@@ -265,7 +276,12 @@ std::string tableLines(const std::string& hand, const std::string& computerHand,
            std::to_string(playerBooks) + ", Computer " + std::to_string(computerBooks) + "\n";
 }
 
-// The lines are told anew before a question or the result only when they have changed.
+std::string handLine(const std::string& hand) {
+    return "Player's Hand: " + hand + "\n";
+}
+
+// Before a question or the result, each line of the table is told anew only when it has changed;
+// every hand-over and book is told as it happens.
 const Scenario toldScenarios[] = {
     {.name = "OneCardHandAndTheQuitWord",
      .player = "5S",
@@ -273,43 +289,137 @@ const Scenario toldScenarios[] = {
      .deck = "2S",
      .typed = "x 5",
      .said = tableLines("5", "1 card", 1, 0, 0) + question + "Tie game!\n"},
-    {.name = "WithoutTheQuitCommandXOnlyBringsTheQuestionBack",
+    {.name = "WithoutTheQuitCommandXIsARefusedWord",
      .quitCommand = false,
      .player = "5S",
      .computer = "KD",
      .deck = "2S",
      .typed = "x X",
-     .said = tableLines("5", "1 card", 1, 0, 0) + question + question + question + "Tie game!\n"},
-    {.name = "TensHandedOverChangeTheLinesAndEndOfInputEndsTheGame",
+     .said = tableLines("5", "1 card", 1, 0, 0) + question + "Ask for a rank you hold: 5.\n" +
+             question + "Ask for a rank you hold: 5.\n" + question + "Tie game!\n"},
+    {.name = "TenHandedOverIsToldAndOnlyTheChangedLinesFollow",
      .player = "10S 9H",
      .computer = "10D KD",
      .deck = "2S",
      .typed = "10",
-     .said = tableLines("9 10", "2 cards", 1, 0, 0) + question +
-             tableLines("9 10 10", "1 card", 1, 0, 0) + question + "Tie game!\n"},
-    {.name = "BookFromTheDrawnCardScoresAndTheComputersMessagesFollow",
+     .said = tableLines("9 10", "2 cards", 1, 0, 0) + question + "Computer hands you 1 10.\n" +
+             handLine("9 10 10") + "Computer's Hand: 1 card\n" + question + "Tie game!\n"},
+    {.name = "SeveralHandedOverToThePersonAreCountedInThePlural",
+     .player = "JS 5S",
+     .computer = "JC JH KD",
+     .deck = "2S",
+     .typed = "j",
+     .said = tableLines("5 jack", "3 cards", 1, 0, 0) + question + "Computer hands you 2 jacks.\n" +
+             handLine("5 jack jack jack") + "Computer's Hand: 1 card\n" + question + "Tie game!\n"},
+    {.name = "SpokenNamesAskInAnyCase",
+     .player = "AS QS KS 8S",
+     .computer = "AH QH KH 8H 2D",
+     .deck = "3S",
+     .typed = "queen ACE King 8",
+     .said = tableLines("ace 8 queen king", "5 cards", 1, 0, 0) + question +
+             "Computer hands you 1 queen.\n" + handLine("ace 8 queen queen king") +
+             "Computer's Hand: 4 cards\n" + question + "Computer hands you 1 ace.\n" +
+             handLine("ace ace 8 queen queen king") + "Computer's Hand: 3 cards\n" + question +
+             "Computer hands you 1 king.\n" + handLine("ace ace 8 queen queen king king") +
+             "Computer's Hand: 2 cards\n" + question + "Computer hands you 1 8.\n" +
+             handLine("ace ace 8 8 queen queen king king") + "Computer's Hand: 1 card\n" +
+             question + "Tie game!\n"},
+    {.name = "DrawsTakeTheArticleOfTheirRank",
+     .player = "8S 5H",
+     .computer = "KD",
+     .deck = "8C AC 2S",
+     .typed = "8 5",
+     .said = tableLines("5 8", "1 card", 3, 0, 0) + question + "Drew an 8 from the deck...\n" +
+             "That's the card you asked for, so go again...\n" + handLine("5 8 8") +
+             "Remaining Cards: 2\n" + question + "Drew an ace from the deck...\n" +
+             "Computer asks for kings...\n" + "Computer drawing a card from the deck...\n" +
+             handLine("ace 5 8 8") + "Computer's Hand: 2 cards\n" + "Remaining Cards: 0\n" +
+             question + "Tie game!\n"},
+    {.name = "ComputerDrawingTheAceItAskedForIsToldWithItsArticle",
+     .turn = Game::Side::computer,
+     .player = "5S",
+     .computer = "AD",
+     .deck = "AC 2S",
+     .said = std::string("Computer asks for aces...\n") +
+             "Computer drawing a card from the deck...\n" +
+             "Computer drew an ace from the deck.  Going again...\n" +
+             "Computer asks for aces...\n" + "Computer drawing a card from the deck...\n" +
+             tableLines("5", "3 cards", 0, 0, 0) + question + "Tie game!\n"},
+    {.name = "BookFromTheDrawnCardIsLaidDownThenTheComputersMessagesFollow",
      .player = "4S 4C 4H 9D",
      .computer = "KD",
      .deck = "4D 2S 3S",
      .typed = "9",
      .said = tableLines("4 4 4 9", "1 card", 3, 0, 0) + question + "Drew a 4 from the deck...\n" +
-             "Computer asks for Ks...\n" + "Computer drawing a card from the deck...\n" +
-             tableLines("9", "2 cards", 1, 1, 0) + question + "Player wins!\n"},
-    {.name = "WordsNamingNoCardHeldBringOnlyTheQuestionBackAndTheEmptyDeckIsSaid",
-     .player = "5S 9D",
+             "You lay down the 4s.\n" + "Computer asks for kings...\n" +
+             "Computer drawing a card from the deck...\n" + tableLines("9", "2 cards", 1, 1, 0) +
+             question + "Player wins!\n"},
+    // Four sixes from the deal are laid down once asked for; the three drawn makes a second book.
+    {.name = "TwoBooksInOneTurn",
+     .player = "6S 6C 6H 6D 3S 3C 3H 2S",
      .computer = "KD",
-     .typed = "7 queen 5",
-     .said = tableLines("5 9", "1 card", 0, 0, 0) + question + question + question +
-             "The deck is empty...\n" + "Computer asks for Ks...\n" + "The deck is empty...\n" +
-             question + "Tie game!\n"},
-    {.name = "EmptyHandIsToldAsNoneBeforeTheResult",
+     .deck = "3D 4S",
+     .typed = "6",
+     .said = tableLines("2 3 3 3 6 6 6 6", "1 card", 2, 0, 0) + question +
+             "Drew a 3 from the deck...\n" + "You lay down the 6s.\n" + "You lay down the 3s.\n" +
+             "Computer asks for kings...\n" + "Computer drawing a card from the deck...\n" +
+             tableLines("2", "2 cards", 0, 2, 0) + question + "Player wins!\n"},
+    {.name = "PersonsCardsHandedToTheComputerMakeItsBookAndEndTheGame",
+     .turn = Game::Side::computer,
+     .player = "8S 8C 8H",
+     .computer = "8D",
+     .deck = "2S",
+     .said = std::string("Computer asks for 8s...\n") + "You hand the computer 3 8s.\n" +
+             "Computer lays down the 8s.\n" + tableLines("(none)", "0 cards", 1, 0, 1) +
+             "Computer wins!\n"},
+    {.name = "PersonsLastCardsHandedOverAreToldBeforeTheEmptyHand",
      .turn = Game::Side::computer,
      .player = "QH QD",
      .computer = "QS",
      .deck = "2S",
      .computerBooks = 2,
-     .said = "Computer asks for Qs...\n" + tableLines("(none)", "3 cards", 1, 0, 2) +
-             "Computer wins!\n"},
+     .said = std::string("Computer asks for queens...\n") + "You hand the computer 2 queens.\n" +
+             tableLines("(none)", "3 cards", 1, 0, 2) + "Computer wins!\n"},
+    {.name = "ComputerTakingOneCardIsCountedInTheSingular",
+     .turn = Game::Side::computer,
+     .player = "AH 5D",
+     .computer = "AS",
+     .deck = "2S",
+     .said = std::string("Computer asks for aces...\n") + "You hand the computer 1 ace.\n" +
+             "Computer asks for aces...\n" + "Computer drawing a card from the deck...\n" +
+             tableLines("5", "3 cards", 0, 0, 0) + question + "Tie game!\n"},
+    {.name = "RefusedWordsAreAnsweredWithTheRanksHeldOnceEachInRankOrder",
+     .player = "QS AS QH 9D",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "7 jack t",
+     .said = tableLines("ace 9 queen queen", "1 card", 1, 0, 0) + question +
+             "Ask for a rank you hold: ace 9 queen.\n" + question +
+             "Ask for a rank you hold: ace 9 queen.\n" + question +
+             "Ask for a rank you hold: ace 9 queen.\n" + question + "Tie game!\n"},
+    {.name = "QuestionMarkTellsAllFourLinesAgain",
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "? ?\nx",
+     .said = tableLines("5", "1 card", 1, 0, 0) + question + tableLines("5", "1 card", 1, 0, 0) +
+             question + tableLines("5", "1 card", 1, 0, 0) + question + "Tie game!\n"},
+    {.name = "BlankLineBringsTheQuestionAloneAgain",
+     .player = "5S",
+     .computer = "KD",
+     .deck = "2S",
+     .typed = "\n \t\r\n5\n\nx",
+     .said = tableLines("5", "1 card", 1, 0, 0) + question + question + question +
+             "Drew a 2 from the deck...\n" + "Computer asks for kings...\n" +
+             "The deck is empty...\n" + handLine("2 5") + "Remaining Cards: 0\n" + question +
+             question + "Tie game!\n"},
+    {.name = "WordsNamingNoCardHeldAreRefusedAndTheEmptyDeckIsSaid",
+     .player = "5S 9D",
+     .computer = "KD",
+     .typed = "7 queen 5",
+     .said = tableLines("5 9", "1 card", 0, 0, 0) + question + "Ask for a rank you hold: 5 9.\n" +
+             question + "Ask for a rank you hold: 5 9.\n" + question + "The deck is empty...\n" +
+             "Computer asks for kings...\n" + "The deck is empty...\n" + question + "Tie game!\n"},
 };
 
 class TurnLoop : public ::testing::TestWithParam<Scenario> {
@@ -378,6 +488,7 @@ class TurnLoopLines : public TurnLoop {};
 // No key is pressed: the lines have no key waits.
 TEST_P(TurnLoopLines, SaysTheTableTheMessagesTheQuestionAndTheResult) {
     const Scenario& scenario = GetParam();
+    scripted::tellLines();
     arrange(scenario);
     scripted::type(scenario.typed);
     for (int turns = 0; turns < 20 && !game->isOver(); ++turns)

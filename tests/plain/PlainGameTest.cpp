@@ -1,11 +1,13 @@
 // Both programs told in lines through pipes, compared with what the turn loop says through the
-// scripted console for the same deal and the same words; the lines at every question checked
-// against the table that the scripted console shows there; and the rules that choose the lines.
+// scripted console for the same deal and the same words and with a model of the lines' rules;
+// the lines at every question checked against the table that the scripted console shows there;
+// the rules that choose the lines; and standard input that cannot be read.
 
 #include "game/Game.h"
 #include "tests/plain/PipedProgram.h"
 #include "tests/support/ScriptedConsole.h"
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/LinesModel.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
 #include "tests/toolkit/ScratchFile.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
@@ -42,18 +45,20 @@ void PrintTo(const Program& program, std::ostream* out) {
 const Program askcards{"askcards", ASKCARDS_PROGRAM, true};
 const Program noquit{"noquit", ASKCARDS_NOQUIT_PROGRAM, false};
 
-// Every rank in turn, in upper and lower case, with words that name none between them: each
-// question finds a rank held within a few words, and a game ends long before the words do.
+// Every rank in turn, as the table names them, in upper and lower case and as spoken, with words
+// that name none, a blank line and "?" between them: each question finds a rank held within a
+// few answers, and a game ends long before the words do.
 std::string cyclingWords() {
     std::string words;
     for (int round = 0; round < 40; ++round)
-        words += "a 2 3 4 5 6 7 8 9 10 J q K queen 1\n";
+        words += "a 2 3 4 5 6 7 8 9 10 J q K 1\n\n?\nQueen jack KING ace\n";
     return words;
 }
 
 // What the turn loop says for the deal and the words, through the scripted console.
 std::string saidByTheTurnLoop(bool quitCommand, std::uint32_t deal, const std::string& words) {
     scripted::reset();
+    scripted::tellLines();
     scripted::type(words);
     auto game = std::make_unique<Game>(quitCommand);
     game->run(deal);
@@ -85,29 +90,40 @@ void expectPrintableLines(const std::string& text) {
     }
 }
 
-// The four lines that the table shown at a question calls for.
-std::string linesFor(const scripted::TableAtRead& table) {
-    std::string hand;
-    for (const std::string& rank : table.hand)
-        hand += (hand.empty() ? "" : " ") + rank;
-    const int computer = table.computerCards;
-    return "Player's Hand: " + (hand.empty() ? "(none)" : hand) + "\n" +
-           "Computer's Hand: " + std::to_string(computer) + (computer == 1 ? " card" : " cards") +
-           "\n" + "Remaining Cards: " + std::to_string(table.deckCards) + "\n" + "Score: Player " +
-           table.playerScore + ", Computer " + table.computerScore + "\n";
+// A rank as the table shows it, as the lines say it.
+std::string spoken(const std::string& rank) {
+    return rank == "A"   ? "ace"
+           : rank == "J" ? "jack"
+           : rank == "Q" ? "queen"
+           : rank == "K" ? "king"
+                         : rank;
 }
 
-// At every question the table lines said last are those of the table shown there.
+// The four lines that the table shown at a question calls for.
+std::vector<std::string> linesFor(const scripted::TableAtRead& table) {
+    std::string hand;
+    for (const std::string& rank : table.hand)
+        hand += (hand.empty() ? "" : " ") + spoken(rank);
+    const int computer = table.computerCards;
+    return {"Player's Hand: " + (hand.empty() ? "(none)" : hand) + "\n",
+            "Computer's Hand: " + std::to_string(computer) + (computer == 1 ? " card" : " cards") +
+                "\n",
+            "Remaining Cards: " + std::to_string(table.deckCards) + "\n",
+            "Score: Player " + table.playerScore + ", Computer " + table.computerScore + "\n"};
+}
+
+// At every question each table line said last is that of the table shown there.
 void expectLinesOfTheTableAtEveryQuestion(const scripted::Record& record) {
     ASSERT_FALSE(record.tables.empty());
     for (std::size_t i = 0; i < record.tables.size(); ++i) {
         const scripted::TableAtRead& table = record.tables[i];
         const std::string said = record.said.substr(0, table.saidSoFar);
         ASSERT_TRUE(said.ends_with(askedFor)) << "question " << i;
-        const std::size_t from = said.rfind("Player's Hand: ");
-        ASSERT_NE(from, std::string::npos) << "question " << i;
-        const std::string lines = linesFor(table);
-        EXPECT_EQ(said.substr(from, lines.size()), lines) << "question " << i;
+        for (const std::string& line : linesFor(table)) {
+            const std::size_t from = said.rfind("\n" + line.substr(0, line.find(':') + 1));
+            ASSERT_NE(from, std::string::npos) << "question " << i << ": " << line;
+            EXPECT_EQ(said.substr(from + 1, line.size()), line) << "question " << i;
+        }
     }
 }
 
@@ -123,6 +139,7 @@ TEST_P(PlainGame, ThroughPipesSaysWhatTheTurnLoopSaysAndNothingElse) {
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(LinesModel::firstMistake(run.out, words, program.quitCommand), "");
     expectPrintableLines(run.out);
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_GT(lines.size(), 6u);
@@ -143,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(Deals, PlainGame,
                              return std::string(std::get<0>(test.param).name) + "Deal" +
                                     std::to_string(std::get<1>(test.param));
                          });
+
+// Many more deals, against either computer, each checked only against the model.
+TEST(PlainGame, WholeGamesKeepTheRulesOfTheLines) {
+    const std::string words = cyclingWords();
+    for (const Program& program : {askcards, noquit})
+        for (const char* opponent : {"random", "memory"})
+            for (std::uint32_t deal = 100; deal < 120; ++deal) {
+                SCOPED_TRACE(std::string(program.name) + " " + opponent + " deal " +
+                             std::to_string(deal));
+                const PipedRun run =
+                    runPiped({program.path, "-o", opponent, "-d", std::to_string(deal)}, words);
+                ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+                EXPECT_EQ(LinesModel::firstMistake(run.out, words, program.quitCommand), "")
+                    << run.out;
+            }
+}
 
 TEST(PlainGame, QuitWordAndEndOfInputEndTheGameAsTheTurnLoopDoes) {
     for (const char* words : {"7 q x 5\n", "7 q"}) {
@@ -220,5 +253,60 @@ TEST(LinesChosen, NotOnATerminalThatShowsTheTableWhenTheTableIsAskedFor) {
     terminal.send("x\n");
     expectExitedNormally(terminal);
 }
+
+struct Unreadable {
+    const char* name;
+    const char* redirection; // of standard input, as a shell gives it
+    const char* cause;       // as the system says it
+};
+
+void PrintTo(const Unreadable& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class UnreadableInput : public ::testing::TestWithParam<std::tuple<Program, Unreadable>> {
+protected:
+    // The program, run by a shell that gives it the input, with more arguments.
+    std::vector<std::string> command(const std::string& arguments) const {
+        const auto& [program, input] = GetParam();
+        return {"/bin/sh", "-c", "exec \"$0\" " + arguments + " " + input.redirection,
+                program.path};
+    }
+    std::string complaint() const {
+        const auto& [program, input] = GetParam();
+        const std::string name = std::filesystem::path(program.path).filename().string();
+        return name + ": cannot read standard input: " + input.cause;
+    }
+};
+
+// An input that cannot be read is no end of the game, and no success.
+TEST_P(UnreadableInput, EndsTheLinesWithTheCauseAndStatusOne) {
+    const PipedRun run = runPiped(command("--deal 42"), "");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_EQ(run.errors, complaint() + "\n");
+    EXPECT_FALSE(isResult(linesOf(run.out).empty() ? "" : linesOf(run.out).back())) << run.out;
+}
+
+TEST_P(UnreadableInput, EndsTheTableWithTheCauseAndStatusOneTheTerminalGivenBackFirst) {
+    PtyTerminal::Options options;
+    options.argv = command("--table --deal 42");
+    PtyTerminal terminal(options);
+    const std::optional<int> status = terminal.waitForExit(promptly);
+    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
+    EXPECT_NE(terminal.screenText().find(complaint()), std::string::npos) << terminal.screenText();
+    EXPECT_EQ(terminal.screenText().find("Tie game!"), std::string::npos) << terminal.screenText();
+    expectModesAsBefore(terminal);
+    EXPECT_TRUE(terminal.penForeground().isDefault && terminal.penBackground().isDefault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnreadableInput,
+    ::testing::Combine(::testing::Values(askcards, noquit),
+                       ::testing::Values(Unreadable{"Directory", "<.", "Is a directory"},
+                                         Unreadable{"Closed", "<&-", "Bad file descriptor"})),
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + std::get<1>(test.param).name;
+    });
 
 } // namespace

@@ -18,6 +18,7 @@ struct Script {
     std::string input;
     std::size_t inputPos = 0; // how much of the typed text the word reader has taken
     WordReader words;
+    bool linesTold = false;
     bool endReported = false;
     int keysLeft = 0;
 };
@@ -75,6 +76,10 @@ std::vector<std::string> Record::handShown() const {
 
 void reset() {
     script() = Script{};
+}
+
+void tellLines() {
+    script().linesTold = true;
 }
 
 void type(const std::string& text) {
@@ -139,13 +144,15 @@ std::string Console::readWord() {
     Script& s = script();
     ++s.record.wordReads;
     // Words are taken from the typed text by the same rules as on a real console.
-    std::string word = s.words.next([&s](std::string& bytes) {
-        if (s.inputPos == s.input.size())
-            return false;
-        bytes.append(s.input, s.inputPos);
-        s.inputPos = s.input.size();
-        return true;
-    });
+    std::string word = s.words.next(
+        [&s](std::string& bytes) {
+            if (s.inputPos == s.input.size())
+                return false;
+            bytes.append(s.input, s.inputPos);
+            s.inputPos = s.input.size();
+            return true;
+        },
+        s.linesTold);
     if (word.empty()) {
         if (s.endReported)
             ++s.record.readsAfterEnd;
@@ -173,6 +180,10 @@ void Console::waitForKey() {
 
 void Console::say(std::string_view text) {
     script().record.said += text;
+}
+
+bool Console::tellsLines() const {
+    return script().linesTold;
 }
 
 void Console::sendPending() {}

@@ -59,8 +59,13 @@ struct Record {
     std::vector<std::string> handShown() const;
 };
 
-// A fresh console: nothing shown, no input, no keys, an empty transcript.
+// A fresh console: nothing shown, no input, no keys, an empty transcript. It keeps a record of
+// both forms, the table and the lines, whichever it says it shows.
 void reset();
+
+// From the next game made on, the console says that it tells the game in lines: a line with no
+// word on it is then an answer of its own, as on a real console that tells the lines.
+void tellLines();
 
 // Appends to standard input, as if typed; words are taken from it as from a terminal.
 void type(const std::string& text);

@@ -69,6 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
                     WordsCase{"LongWordCutOffByTheEnd", {longWord(100)}, {longWord(32)}}),
     [](const testing::TestParamInfo<WordsCase>& testCase) { return testCase.param.name; });
 
+// Where a line is an answer of its own, one with no word on it gives the blank-line mark; the end
+// of a line that held words gives nothing.
+TEST(WordReader, BlankLinesAreAnswersWhereAsked) {
+    const std::string blank(WordReader::blankLine);
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"EmptyLine", {"\n"}, {blank}},
+        {"WhiteSpaceOnly", {" \t\r\n"}, {blank}},
+        {"EndOfAWordsLine", {"7 K\n", "\n"}, {"7", "K", blank}},
+        {"BlankLinesInOnePiece", {"\n\n 10\n\n"}, {blank, blank, "10", blank}},
+        {"LineEndInALaterPiece", {"  Q", " \t", "\n", "\n"}, {"Q", blank}},
+        {"LastLineUnended", {"\n  "}, {blank}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PiecesOfInput input{c.pieces};
+        WordReader reader;
+        const WordReader::Source source = input.source();
+        for (const std::string& expected : c.answers)
+            EXPECT_EQ(reader.next(source, true), expected);
+        EXPECT_EQ(reader.next(source, true), "");
+    }
+}
+
 TEST(WordReader, LeavesTheRestOfALineForTheNextRead) {
     PiecesOfInput input{{"A 2\n", "3\n"}};
     WordReader reader;

@@ -100,18 +100,21 @@ TEST(RedirectedConsole, OnlyTheStartOfAHugePipedWordIsKept) {
     EXPECT_LT(peakWorkingSet() - before, SIZE_T{16u << 20});
 }
 
-// Input ends for good here, so this comes last.
+// Input ends for good here, so this comes last. The game is told in lines, where a line with no
+// word on it is an answer of its own.
 TEST(RedirectedConsole, WordsRunAcrossReadsAndEndWithTheInput) {
     Console& console = Console::standardOutput();
     // The second half of "10" comes later, in a read of its own.
     std::thread typist([] {
         type("  A 1");
         Sleep(100);
-        type("0\n\n \t\n  K");
+        type("0\r\n\r\n \t\r\n  K");
         CloseHandle(typedInput);
     });
     EXPECT_EQ(console.readWord(), "A");
     EXPECT_EQ(console.readWord(), "10");
+    EXPECT_EQ(console.readWord(), Console::blankLine);
+    EXPECT_EQ(console.readWord(), Console::blankLine);
     EXPECT_EQ(console.readWord(), "K");
     EXPECT_EQ(console.readWord(), "");
     EXPECT_EQ(console.readWord(), "");

@@ -3,6 +3,7 @@
 
 #include "SizeNotice.h"
 #include "tests/toolkit/GameScreen.h"
+#include "tests/toolkit/LinesModel.h"
 #include "tests/toolkit/ProcessStat.h"
 #include "tests/toolkit/ProgramEnd.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -21,6 +22,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -494,7 +496,7 @@ TEST_P(WineRedirected, StandardOutputIsToldTheGameInLines) {
     const std::string lines{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(path);
     const std::regex expected("Deal 42\r\n"
-                              "Player's Hand:( (A|[2-9]|10|J|Q|K)){7}\r\n"
+                              "Player's Hand:( (ace|[2-9]|10|jack|queen|king)){7}\r\n"
                               "Computer's Hand: 7 cards\r\n"
                               "Remaining Cards: 38\r\n"
                               "Score: Player 0, Computer 0\r\n"
@@ -507,6 +509,47 @@ INSTANTIATE_TEST_SUITE_P(Outputs, WineRedirected,
                          testing::Values(Redirection{"ToAFile", ">\"$OUT\""},
                                          Redirection{"ToAPipe", "| cat >\"$OUT\""}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+std::string contentsOf(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whole games through pipes, each checked against the model of the lines' rules: the same lines
+// as elsewhere, CR LF ending each.
+TEST(WineRedirected, WholeGamesKeepTheRulesOfTheLines) {
+    std::string words;
+    for (int round = 0; round < 40; ++round)
+        words += "a 2 3 4 5 6 7 8 9 10 J q K 1\r\n\r\n?\r\nQueen jack KING ace\r\n";
+    char wordsPath[] = "/tmp/askcards-wine-words-XXXXXX";
+    const int wordsFd = ::mkstemp(wordsPath);
+    ASSERT_GE(wordsFd, 0);
+    ASSERT_EQ(::write(wordsFd, words.data(), words.size()), static_cast<ssize_t>(words.size()));
+    ::close(wordsFd);
+    for (const auto& [program, quitCommand] :
+         {std::pair{"askcards", true}, std::pair{"askcards-noquit", false}}) {
+        SCOPED_TRACE(program);
+        char path[] = "/tmp/askcards-wine-lines-XXXXXX";
+        const int fd = ::mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        PtyTerminal::Options options = underWine(program);
+        options.argv = {"/bin/sh", "-c", "cat \"$IN\" | \"$0\" \"$1\" --deal 42 >\"$OUT\"",
+                        options.argv[0], options.argv[1]};
+        options.environment.emplace_back("IN", wordsPath);
+        options.environment.emplace_back("OUT", path);
+        PtyTerminal terminal(options);
+        expectExitedNormally(terminal, firstTable);
+        const std::string lines = contentsOf(path);
+        std::remove(path);
+        EXPECT_NE(lines.find("Score: Player"), std::string::npos) << lines;
+        for (std::size_t at = lines.find('\n'); at != std::string::npos;
+             at = lines.find('\n', at + 1))
+            ASSERT_TRUE(at > 0 && lines[at - 1] == '\r') << "a line feed alone at " << at;
+        EXPECT_EQ(LinesModel::firstMistake(lines, words, quitCommand), "") << lines;
+    }
+    std::remove(wordsPath);
+}
 
 // Output that cannot be written (to a full disk here) ends the program at once, with status 1
 // and one line on standard error that names the cause.
@@ -524,6 +567,44 @@ TEST(WineGame, OutputThatCannotBeWrittenEndsTheProgramAndSaysWhy) {
         << "one line";
     expectModesAsBefore(terminal);
 }
+
+struct Unreadable {
+    const char* name;
+    const char* shell; // standard input, and perhaps output, redirected as a shell does it
+};
+
+void PrintTo(const Unreadable& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class WineUnreadableInput : public testing::TestWithParam<Unreadable> {};
+
+// Standard input that cannot be read is no end of the game: the program ends with status 1 and
+// one line on standard error that names the cause, the console given back first, whether it
+// shows the table or tells the lines.
+TEST_P(WineUnreadableInput, EndsTheProgramAndSaysWhy) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv = {"/bin/sh", "-c",
+                    std::string("exec \"$0\" \"$1\" --deal 42 ") + GetParam().shell,
+                    options.argv[0], options.argv[1]};
+    options.environment.emplace_back("OUT", "/dev/null");
+    PtyTerminal terminal(options);
+    const std::optional<int> status = terminal.waitForExit(firstTable);
+    ASSERT_TRUE(status.has_value()) << terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(*status);
+    EXPECT_NE(terminal.screenText().find("askcards: cannot read standard input: "),
+              std::string::npos)
+        << terminal.screenText();
+    EXPECT_EQ(terminal.screenText().find("Tie game!"), std::string::npos) << terminal.screenText();
+    expectModesAsBefore(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, WineUnreadableInput,
+                         testing::Values(Unreadable{"DirectoryAtTheTable", "<."},
+                                         Unreadable{"ClosedAtTheTable", "<&-"},
+                                         Unreadable{"DirectoryInTheLines", "<. >\"$OUT\""},
+                                         Unreadable{"ClosedInTheLines", "<&- >\"$OUT\""}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class WineFullDisk : public testing::TestWithParam<const char*> {};
 
