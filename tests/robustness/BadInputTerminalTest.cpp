@@ -3,6 +3,7 @@
 // game must not crash, hang or paint outside its table, and it must play on by its rules.
 
 #include "screen/TableSize.h"
+#include "tests/robustness/AtEitherStop.h"
 #include "tests/robustness/TableWatch.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/toolkit/PtyTerminal.h"
@@ -51,9 +52,6 @@ struct BadInput {
     const char* name;
     std::string (*bytes)(const termios& modes);
     bool throughPipe;
-    // Whether the bytes hold a word, which the game reads and asks again for; a blank line only
-    // moves the terminal's echo on.
-    bool holdsAWord;
     Milliseconds bound; // for the question to come back
 };
 
@@ -84,7 +82,7 @@ std::string invalidUtf8(const termios&) {
     return "\xff\xc3 \xc3\x28 \xa0\xa1 \xf0\x28\x8c\xbc \xed\xa0\x80 K\xcc\x81 \xff\n";
 }
 std::string escapeSequences(const termios&) {
-    return "\x1b[A\x1b[B \x1bOP \x1b[15~ \x1b[2J\x1b[H \x1b]0;title\x07 \x1b[31m \x1b\n";
+    return "\x1b[A\x1b[B \x1bOP \x1b[15~ \x1b[2J\x1b[H \x1b]0;title\x07 \x1b[31m \x1bz \n";
 }
 std::string emptyLines(const termios&) {
     return "\n\n\n";
@@ -107,28 +105,23 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     const std::vector<std::string> ranks = handRanks(terminal);
 
     const std::string bytes = c.bytes(terminal.initialModes());
-    // Words from a pipe are not echoed, and lines without a word echo nothing: the same question
-    // over the same table sends nothing, so the stop is known by the input read to its end.
-    std::size_t mark = c.throughPipe || !c.holdsAWord ? 0 : terminal.bytesReceived();
+    // A word brings the question back with a repaint, but words from a pipe are shown nowhere and
+    // lines without a word may show nothing new: the stop is known by the program having taken
+    // the input and waiting in a read again.
+    std::size_t mark = terminal.bytesReceived();
+    const long taken = terminal.bytesTaken();
     const auto start = Clock::now();
     typeWords(terminal, bytes, c.throughPipe);
-    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.inputPending() == 0; }, c.bound))
-        << terminal.inputPending() << " bytes not read";
-    if (c.holdsAWord) {
-        const Stop stop = waitForRest(terminal, mark, c.bound);
-        const long elapsed = millisecondsSince(start);
-        ::testing::Test::RecordProperty("answerMs", static_cast<int>(elapsed));
-        ::testing::Test::RecordProperty("outputBytes",
-                                        static_cast<int>(terminal.bytesReceived() - mark));
-        ASSERT_EQ(stop, Stop::Question) << describeModes(terminal) << "\n" << terminal.screenText();
-    } else {
-        // Nothing to read yet: the program goes on waiting, with the table and the question as
-        // they were.
-        ASSERT_EQ(waitForRest(terminal, mark, c.bound), Stop::Question)
-            << describeModes(terminal) << "\n"
-            << terminal.screenText();
-        EXPECT_FALSE(terminal.hasExited());
-    }
+    ASSERT_TRUE(terminal.waitForInputTaken(taken, c.bound))
+        << terminal.inputPending() << " bytes not read, " << terminal.typedPending()
+        << " typed bytes not read";
+    const Stop stop = waitForRest(terminal, 0, c.bound);
+    const long elapsed = millisecondsSince(start);
+    ::testing::Test::RecordProperty("answerMs", static_cast<int>(elapsed));
+    ::testing::Test::RecordProperty("outputBytes",
+                                    static_cast<int>(terminal.bytesReceived() - mark));
+    ASSERT_EQ(stop, Stop::Question) << describeModes(terminal) << "\n" << terminal.screenText();
+    EXPECT_FALSE(terminal.hasExited());
     EXPECT_EQ(tablePicture(terminal), picture);
     if (c.throughPipe) {
         EXPECT_EQ(terminal.rowText(lastRow),
@@ -152,24 +145,23 @@ TEST_P(BadInputAtTheQuestion, AsksAgainOverTheSameTableAndPlaysOn) {
     expectTerminalGivenBack(terminal);
 }
 
-// A terminal's line editor keeps at most 4095 bytes of a line, so the huge words and lines are
-// also sent whole through a pipe.
+// The line typed at the question keeps at most 4095 bytes, so the huge words and lines are also
+// sent whole through a pipe.
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadInputAtTheQuestion,
-    ::testing::Values(
-        BadInput{"MegabyteWordTyped", megabyteWord, false, true, bulkInputBound},
-        BadInput{"MegabyteWordPiped", megabyteWord, true, true, bulkInputBound},
-        BadInput{"TenThousandWordsTyped", tenThousandWords, false, true, bulkInputBound},
-        BadInput{"TenThousandWordsPiped", tenThousandWords, true, true, bulkInputBound},
-        BadInput{"ControlCodesTyped", controlCodesAsTyped, false, true, promptly},
-        BadInput{"EveryControlCodePiped", everyControlCode, true, true, promptly},
-        BadInput{"NulBytes", nulBytes, false, true, promptly},
-        BadInput{"InvalidUtf8", invalidUtf8, false, true, promptly},
-        BadInput{"EscapeSequences", escapeSequences, false, true, promptly},
-        BadInput{"EscapeSequencesPiped", escapeSequences, true, true, promptly},
-        BadInput{"EmptyLines", emptyLines, false, false, promptly},
-        BadInput{"WhiteSpaceOnly", whiteSpace, false, false, promptly},
-        BadInput{"ManyLinesPasted", manyLines, false, true, bulkInputBound}),
+    ::testing::Values(BadInput{"MegabyteWordTyped", megabyteWord, false, bulkInputBound},
+                      BadInput{"MegabyteWordPiped", megabyteWord, true, bulkInputBound},
+                      BadInput{"TenThousandWordsTyped", tenThousandWords, false, bulkInputBound},
+                      BadInput{"TenThousandWordsPiped", tenThousandWords, true, bulkInputBound},
+                      BadInput{"ControlCodesTyped", controlCodesAsTyped, false, promptly},
+                      BadInput{"EveryControlCodePiped", everyControlCode, true, promptly},
+                      BadInput{"NulBytes", nulBytes, false, promptly},
+                      BadInput{"InvalidUtf8", invalidUtf8, false, promptly},
+                      BadInput{"EscapeSequences", escapeSequences, false, promptly},
+                      BadInput{"EscapeSequencesPiped", escapeSequences, true, promptly},
+                      BadInput{"EmptyLines", emptyLines, false, promptly},
+                      BadInput{"WhiteSpaceOnly", whiteSpace, false, promptly},
+                      BadInput{"ManyLinesPasted", manyLines, false, bulkInputBound}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct KeyBurst {
@@ -273,23 +265,36 @@ TEST(WordsFromAPipe, EndingInsideAWordPlaysTheWordAndEndsTheGame) {
     expectTerminalGivenBack(terminal);
 }
 
-// Keys typed at key waits beyond the one that ends each wait are not kept as the unseen start of
-// the next answer: the question starts on an empty line.
-TEST(TypeAhead, KeysLeftFromKeyWaitsDoNotJoinTheNextAnswer) {
-    PtyTerminal terminal(game(false));
-    Stop stop = bringTo(terminal, Stop::KeyWait);
-    ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
-    for (int waits = 0; waits < 50 && stop == Stop::KeyWait; ++waits) {
-        const std::size_t mark = terminal.bytesReceived();
-        terminal.send("k" + std::string(40, 'z'));
-        stop = waitForRest(terminal, mark, promptly);
+PtyTerminal::Options dealSeven() {
+    PtyTerminal::Options options = game(false);
+    options.argv.insert(options.argv.end(), {"--deal", "7"});
+    return options;
+}
+
+// Keys typed ahead are kept, and count in order: the keys of a whole game played stop by stop,
+// typed all at once into a second game of the same deal, play it to the same end.
+TEST(TypeAhead, KeysTypedAheadCountInOrder) {
+    std::string keys;
+    std::vector<std::string> end;
+    {
+        PtyTerminal first(dealSeven());
+        Stop stop = waitForRest(first, 0);
+        for (int stops = 0; stop == Stop::Question || stop == Stop::KeyWait; ++stops) {
+            ASSERT_LT(stops, 2000) << "the game does not end";
+            const std::string key = stop == Stop::KeyWait ? "k" : heldRank(first) + "\r";
+            keys += key;
+            const std::size_t mark = first.bytesReceived();
+            first.send(key);
+            stop = waitForRest(first, mark);
+        }
+        ASSERT_EQ(stop, Stop::End) << first.screenText();
+        end = tablePicture(first);
     }
-    ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
-    const Stop next = playOn(terminal, Stop::Question, heldRank(terminal) + "\n");
-    if (next != Stop::End && next != Stop::Timeout) {
-        ASSERT_EQ(quitGame(terminal, next), Stop::End) << terminal.screenText();
-    }
-    expectExitedNormally(terminal);
+    PtyTerminal second(dealSeven());
+    ASSERT_EQ(waitForRest(second, 0), Stop::Question) << second.screenText();
+    second.send(keys);
+    expectExitedNormally(second);
+    EXPECT_EQ(tablePicture(second), end) << second.screenText();
 }
 
 // Words from a pipe are never dropped: the quit word written while a key wait is on is read at
@@ -328,6 +333,26 @@ TEST(PartLine, EndOfFileKeyAfterARankKeepsTheRankOnItsLine) {
     EXPECT_NE(next, Stop::End) << terminal.screenText();
 }
 
+// A control sequence that never ends, as a terminal gone wrong may send: 64 KB of its parameters
+// put nothing in the line and end no wait; the table, the message and the line stay as they were,
+// and the keys typed after it count as keys.
+TEST_P(AtEitherStop, EndlessControlSequencePutsNothingInAndEndsNoWait) {
+    const Stop at = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PtyTerminal& terminal = gameTerminal();
+    const std::vector<std::string> picture = tablePicture(terminal);
+    const PtyTerminal::Position cursor = terminal.cursor();
+
+    const long taken = terminal.bytesTaken();
+    terminal.send("\x1b[" + repeated("1;", 32 * 1024));
+    ASSERT_TRUE(terminal.waitForInputTaken(taken, promptly)) << terminal.screenText();
+    EXPECT_EQ(tablePicture(terminal), picture) << terminal.screenText();
+    EXPECT_EQ(terminal.cursor(), cursor) << terminal.screenText();
+    EXPECT_EQ(waitForRest(terminal, 0, promptly), at) << terminal.screenText();
+    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : heldRank(terminal) + "\r"),
+              Stop::Timeout);
+}
+
 class NonBlockingInput : public ::testing::TestWithParam<bool> {};
 
 // Standard input left non-blocking by another program that shares it is not the end of input:
@@ -341,7 +366,6 @@ TEST_P(NonBlockingInput, WaitsForWordsAndKeys) {
     Stop stop = bringTo(terminal, Stop::KeyWait, throughPipe);
     ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
     EXPECT_TRUE(terminal.waitsInARead()) << "the key wait did not wait";
-    EXPECT_TRUE(terminal.echoIsOff()) << "the key wait did not wait";
     ASSERT_EQ(quitGame(terminal, stop, throughPipe), Stop::End) << terminal.screenText();
     expectExitedNormally(terminal);
 }

@@ -1,7 +1,7 @@
 // Keys the person could not see take no part in the game: those pressed while the notice stands
-// in the table's place, the part of an answer that a repaint of the question took off the
-// screen, and keys typed on the terminal while the words come from elsewhere. What is played is
-// what the screen showed.
+// in the table's place pass no message. What is typed at the question stays on the screen
+// through a repaint, and keys typed on the terminal while the words come from elsewhere show
+// nowhere: what is played is what the screen showed.
 
 #include "screen/TableSize.h"
 #include "tests/robustness/ShellJob.h"
@@ -65,7 +65,7 @@ void widen(ShellJob& job) {
     job.terminal().resize(tableColumns + 20, tableRows);
 }
 
-// Suspended by a signal rather than the suspend key, which itself drops the line typed so far.
+// Suspended by a signal sent to the game, not by the suspend key.
 void suspendAndContinue(ShellJob& job) {
     ::kill(job.jobPid(), SIGTSTP);
     ASSERT_EQ(job.nextEvent(promptly), "stopped " + std::to_string(SIGTSTP));
@@ -73,11 +73,12 @@ void suspendAndContinue(ShellJob& job) {
     ASSERT_EQ(job.nextEvent(promptly), "continued");
 }
 
-class HiddenAnswer : public ::testing::TestWithParam<HidingCase> {};
+class AnswerThroughARepaint : public ::testing::TestWithParam<HidingCase> {};
 
-// A letter typed at the question, then the question shown again whole, without it: the rank
-// typed next is played alone, not as the end of a word the screen no longer shows.
-TEST_P(HiddenAnswer, IsNotTheStartOfTheNextOne) {
+// A letter typed at the question, then the question shown again whole: the letter is shown again
+// after it, the cursor after the letter, and it is still the start of the line, so that the rank
+// typed next makes a word that names no card; erased, the rank alone plays.
+TEST_P(AnswerThroughARepaint, IsShownAgainAndStillCounts) {
     ShellJob job(game());
     PtyTerminal& terminal = job.terminal();
     ASSERT_EQ(bringTo(terminal, Stop::Question), Stop::Question) << terminal.screenText();
@@ -87,41 +88,51 @@ TEST_P(HiddenAnswer, IsNotTheStartOfTheNextOne) {
     const std::size_t mark = terminal.bytesReceived();
     ASSERT_NO_FATAL_FAILURE(GetParam().hide(job));
     ASSERT_EQ(waitForRest(terminal, mark, promptly), Stop::Question) << terminal.screenText();
-    EXPECT_EQ(terminal.text(atAnswer.x, messageRow, 1), " ") << terminal.screenText();
-    EXPECT_NE(playOn(terminal, Stop::Question, heldRank(terminal) + "\n"), Stop::Timeout);
+    expectTableLabels(terminal);
+    EXPECT_EQ(terminal.text(0, messageRow, atAnswer.x + 2), question + " z ")
+        << terminal.screenText();
+    EXPECT_EQ(terminal.cursor(), (PtyTerminal::Position{atAnswer.x + 1, messageRow}));
+
+    const std::string rank = heldRank(terminal);
+    const std::vector<std::string> ranks = handRanks(terminal);
+    const std::size_t asked = terminal.bytesReceived();
+    terminal.send(rank + "\r");
+    ASSERT_EQ(waitForRest(terminal, asked, promptly), Stop::Question) << terminal.screenText();
+    EXPECT_EQ(handRanks(terminal), ranks) << "z" << rank << " was played as " << rank;
+    EXPECT_NE(playOn(terminal, Stop::Question, rank + "\r"), Stop::Timeout);
 }
 
-INSTANTIATE_TEST_SUITE_P(Repaints, HiddenAnswer,
+INSTANTIATE_TEST_SUITE_P(Repaints, AnswerThroughARepaint,
                          ::testing::Values(HidingCase{"NarrowedAndWidened", narrowAndWiden},
                                            HidingCase{"Widened", widen},
                                            HidingCase{"SuspendedAndContinued", suspendAndContinue}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Words from a pipe, and keys typed on the terminal meanwhile, lines of them, whose echo went
-// over the question and scrolled the table: the next picture shows the table whole again, and
-// the keys pass no message.
-TEST(KeysTypedWhileWordsComeFromAPipe, LeaveNoEchoOnTheTable) {
+// Words from a pipe, and keys typed on the terminal meanwhile, lines of them: the terminal echoes
+// none of them and the game shows none, so the table and the question stay as they were, and the
+// word from the pipe is played.
+TEST(KeysTypedWhileWordsComeFromAPipe, ShowNowhere) {
     PtyTerminal terminal(game(true));
     ASSERT_EQ(bringTo(terminal, Stop::Question, true), Stop::Question) << terminal.screenText();
+    const std::vector<std::string> picture = tablePicture(terminal);
+    const long taken = terminal.bytesTaken();
     terminal.send("zz\nzz\nzz\nzz");
-    ASSERT_TRUE(terminal.waitUntil(
-        [&] { return terminal.screenText().find("Player's Hand") == std::string::npos; }, promptly))
-        << "the echo did not scroll the table\n"
+    ASSERT_TRUE(terminal.waitForInputTaken(taken, promptly)) << terminal.screenText();
+    EXPECT_EQ(tablePicture(terminal), picture) << terminal.screenText();
+    EXPECT_EQ(terminal.rowsScrolledOff(), 0);
+    EXPECT_EQ(terminal.rowText(tableRows - 1), std::string(tableColumns, ' '))
         << terminal.screenText();
 
+    const std::vector<std::string> ranks = handRanks(terminal);
     const std::size_t mark = terminal.bytesReceived();
     terminal.writeInput(heldRank(terminal) + "\n");
     const Stop stop = waitForRest(terminal, mark, promptly);
     ASSERT_NE(stop, Stop::Timeout) << terminal.screenText();
     expectTableLabels(terminal);
     EXPECT_EQ(terminal.screenText().find("zz"), std::string::npos) << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(tableRows - 1), std::string(tableColumns, ' '))
+    EXPECT_TRUE(stop != Stop::Question || handRanks(terminal) != ranks)
+        << "the rank asked for was not played\n"
         << terminal.screenText();
-    if (stop == Stop::KeyWait) {
-        const std::size_t shown = terminal.bytesReceived();
-        ASSERT_TRUE(terminal.waitForRead(promptly)) << terminal.screenText();
-        EXPECT_EQ(terminal.bytesReceived(), shown) << "the typed keys passed the message";
-    }
 }
 
 } // namespace

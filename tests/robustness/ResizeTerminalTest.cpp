@@ -137,20 +137,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TinyTerminal,
 
 // Narrowed so that the table cannot fit, with a stale fragment left on the top and bottom rows as
 // a terminal may leave them, then widened again: the notice, then the whole table with the last
-// row cleared. The wait goes on; a rank typed at the question before is no longer shown, and so
-// no longer counts.
+// row cleared. The wait goes on; a rank typed at the question before is shown again after it,
+// and Enter plays it.
 TEST_P(AtEitherStop, ResizeShowsTheNoticeAndThenTheWholeTableAgain) {
     const Stop at = GetParam();
     ASSERT_NO_FATAL_FAILURE(startGame());
     PtyTerminal& terminal = gameTerminal();
-    // The table as the game drew it; the terminal's echo of typed text is not part of it.
-    const std::vector<std::string> picture = tablePicture(terminal);
-    const PtyTerminal::Position cursor = terminal.cursor();
     const std::string rank = heldRank(terminal);
     if (at == Stop::Question) {
         terminal.send(rank);
         ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, rank, promptly));
     }
+    const std::vector<std::string> picture = tablePicture(terminal);
+    const PtyTerminal::Position cursor = terminal.cursor();
 
     terminal.resize(60, tableRows);
     ASSERT_TRUE(terminal.waitUntil([&] { return showsNotice(terminal); }, promptly))
@@ -171,11 +170,8 @@ TEST_P(AtEitherStop, ResizeShowsTheNoticeAndThenTheWholeTableAgain) {
     ::testing::Test::RecordProperty("bytesAfterWidening",
                                     static_cast<int>(terminal.bytesReceived() - mark));
 
-    if (at == Stop::KeyWait) {
-        EXPECT_TRUE(terminal.echoIsOff()) << "the key wait is over";
-    }
-    // The rank typed again is played alone.
-    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : rank + "\n"), Stop::Timeout);
+    EXPECT_EQ(waitForRest(terminal, 0, promptly), at) << "the wait is over";
+    EXPECT_NE(playOn(terminal, at, at == Stop::KeyWait ? "k" : "\n"), Stop::Timeout);
 }
 
 // Play goes on while the terminal is too small: the rank typed there is played, and the terminal,

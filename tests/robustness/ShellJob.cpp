@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -48,7 +49,11 @@ ShellJob::ShellJob(PtyTerminal::Options program, Hangup hangup) {
     ::close(eventPipe.write);
     ::close(commandPipe.read);
 
-    const std::string started = nextEvent();
+    std::string started;
+    pollfd report{events, POLLIN, 0};
+    const auto timeout = static_cast<int>(PtyTerminal::defaultTimeout.count());
+    if (::poll(&report, 1, timeout) > 0)
+        started = reportedEvent();
     if (started.rfind("started ", 0) != 0)
         throw std::runtime_error("ShellJob: the shell did not start the job: '" + started + "'");
     job = static_cast<pid_t>(std::stol(started.substr(8)));
@@ -86,6 +91,11 @@ std::string ShellJob::nextEvent(PtyTerminal::Milliseconds timeout) {
     std::string event;
     if (terminal_->waitUntil([&] { return takeEvent(event); }, timeout))
         return event;
+    return takeEvent(event) ? event : std::string();
+}
+
+std::string ShellJob::reportedEvent() {
+    std::string event;
     return takeEvent(event) ? event : std::string();
 }
 

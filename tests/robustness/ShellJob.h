@@ -15,6 +15,8 @@ public:
 
     // Starts the shell with the program and its options; the terminal then runs the shell, which
     // ends as the job ends. Throws std::runtime_error when the shell does not report the start.
+    // The start is awaited without taking in the terminal's output, so that a test may leave
+    // the terminal unread from the job's first byte on.
     explicit ShellJob(PtyTerminal::Options program, Hangup hangup = Hangup::Default);
     ~ShellJob();
 
@@ -27,6 +29,9 @@ public:
     // The shell's next report ("stopped 20", "continued", "exited 0 12", "killed 2 12"), taking
     // in the terminal's output while it waits; empty at the timeout or once the shell has gone.
     std::string nextEvent(PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
+    // The shell's next report if one has come, without waiting or taking in any output; empty
+    // if none has.
+    std::string reportedEvent();
 
     // Gives the terminal back to the stopped job and continues it, as fg does.
     void foreground();

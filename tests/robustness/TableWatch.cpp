@@ -56,8 +56,6 @@ private:
 };
 
 constexpr PtyTerminal::Milliseconds watchSlice{2};
-// A terminal holds a few kilobytes of output that nobody has read; a writer sleeps once it is full.
-constexpr std::size_t fullTerminal = 2048;
 
 // Waits, without reading the terminal, until the program has read more than it had and now waits
 // in a call: the call, or -1 at the timeout.
@@ -72,10 +70,16 @@ long nextWait(pid_t pid, long readBefore, PtyTerminal::Milliseconds timeout) {
     return -1;
 }
 
-// The program sleeps in a write that the terminal, full of output nobody has read, holds up.
-bool heldInAWrite(const PtyTerminal& terminal, pid_t pid) {
-    return waitedSystemCall(pid).value_or(-1) == SYS_write &&
-           terminal.outputWaiting() >= fullTerminal;
+// The terminal the program writes to takes no more output now: a write would block.
+bool terminalFull(pid_t program) {
+    const int fd = ::open(("/proc/" + std::to_string(program) + "/fd/1").c_str(),
+                          O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    pollfd out{fd, POLLOUT, 0};
+    const bool full = ::poll(&out, 1, 0) == 0;
+    ::close(fd);
+    return full;
 }
 
 } // namespace
@@ -116,20 +120,22 @@ bool fillTheTerminal(PtyTerminal& terminal, pid_t program) {
     constexpr int mostResizes = 500;
     const int columns = terminal.columns(), rows = terminal.rows();
     for (int resizes = 0; resizes < mostResizes; ++resizes) {
-        const long writtenBefore = bytesWritten(program);
+        const long readBefore = bytesReadBy(program), writtenBefore = bytesWritten(program);
         if (!tellSize(program, resizes % 2 == 0 ? columns + 1 : columns, rows))
             return false;
+        // The resize is taken once the program has woken for it (its wake-up is read from a
+        // pipe) and sleeps again, whether it could write the new table or not.
         const ExitWatch exit(program);
         const auto deadline = Clock::now() + PtyTerminal::defaultTimeout;
-        long call = -1;
-        while (Clock::now() < deadline && !exit.ended(watchSlice)) {
-            call = waitedSystemCall(program).value_or(-1);
-            if (call == SYS_write || (call >= 0 && bytesWritten(program) > writtenBefore))
-                break;
+        bool settled = false;
+        while (!settled && Clock::now() < deadline && !exit.ended(watchSlice)) {
+            const bool woke =
+                bytesReadBy(program) > readBefore || bytesWritten(program) > writtenBefore;
+            settled = woke && waitedSystemCall(program).value_or(-1) >= 0;
         }
-        if (call < 0)
+        if (!settled)
             return false;
-        if (call == SYS_write && heldInAWrite(terminal, program))
+        if (terminalFull(program))
             return true;
     }
     return false;

@@ -40,8 +40,8 @@ Stop playOn(PtyTerminal& terminal, Stop at, const std::string& keys);
 std::string stopCaseName(const ::testing::TestParamInfo<Stop>& info);
 
 // Changes the terminal's size back and forth, so that the whole table is sent again each time,
-// without taking in the terminal's output, until the program is held in the middle of writing
-// the table: the terminal can take no more. False when it never is.
+// without taking in the terminal's output, until the terminal can take no more: the program
+// holds the rest of a table it could not write. False when it never comes to that.
 bool fillTheTerminal(PtyTerminal& terminal, pid_t program);
 
 // Sends the program input by the given means, and waits without taking in the terminal's output

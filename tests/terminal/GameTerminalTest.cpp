@@ -14,6 +14,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ std::string answerFor(const PtyTerminal& terminal) {
     std::transform(rank.begin(), rank.end(), rank.begin(),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
     return rank;
+}
+
+std::string joined(const std::vector<std::string>& writes) {
+    std::string all;
+    for (const std::string& bytes : writes)
+        all += bytes;
+    return all;
 }
 
 std::string padded(std::string text) {
@@ -86,7 +94,7 @@ TEST_P(GameOnTerminal, ShowsTheFirstTableTheQuestionAndTheTypedWord) {
     EXPECT_EQ(terminal.text(0, messageRow, 37), question + " ");
     const std::vector<std::string> ranks = handRanks(terminal);
 
-    // The terminal echoes what is typed, after the question and in its colours.
+    // What is typed is shown after the question, in the table's colours.
     terminal.send("zz");
     ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, "zz")) << terminal.screenText();
     EXPECT_TRUE(terminal.cell(atAnswer.x, messageRow).foreground.isIndex(0) &&
@@ -122,7 +130,9 @@ TEST_P(GameOnTerminal, SendsTheFirstTableInOneWrite) {
 
 // Asks for ranks it holds and presses a key at every message until the game ends; every stop
 // for the person comes after exactly one write, of no more than the cells of a flush, with the
-// table's labels in their places and the row below the message blank.
+// table's labels in their places and the row below the message blank. The terminal is asked
+// nothing but the width of a box character, its scrolling is left alone, and its modes are set
+// for the game once and given back once.
 TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
     WriteLog log;
     PtyTerminal terminal(optionsFor(GetParam(), {}, log));
@@ -159,6 +169,14 @@ TEST_P(GameOnTerminal, PlaysAWholeGameToItsResult) {
     }
     expectExitedNormally(terminal);
     EXPECT_GT(questions, 1);
+
+    const std::string all = joined(log.writes());
+    EXPECT_EQ(all.find("\x1b[5n"), std::string::npos) << "a status request";
+    EXPECT_FALSE(std::regex_search(all, std::regex("\x1b\\[[0-9;]+r"))) << "a scroll region";
+    const int modesSet = log.modesSet();
+    ::testing::Test::RecordProperty("modesSet", modesSet);
+    EXPECT_GE(modesSet, 2);
+    EXPECT_LE(modesSet, 4);
 
     EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
         << terminal.screenText();

@@ -1,9 +1,10 @@
 // The program sends the terminal only the cells that changed, so whatever it does not send must
 // already be right. At every stop the terminal must show what the program's own writes, fed to a
-// second terminal that nothing else writes to, make it show: wherever the terminal's echo went
-// over the table (a typed line, one that wraps past the last column, one that scrolls the
-// terminal) or a suspension took the terminal away, the program has sent those cells again. And
-// what the game shows is checked on its own: no card or message leaves a stale cell behind.
+// second terminal that nothing else writes to, make it show: the line typed at the question
+// (short, longer than the room after the question, longer than the row) is drawn by the program
+// itself, and wherever a suspension took the terminal away the program has sent those cells
+// again. And what the game shows is checked on its own: no card or message leaves a stale cell
+// behind.
 
 #include "screen/TableSize.h"
 #include "tests/terminal/TerminalPrograms.h"
@@ -152,8 +153,8 @@ void PrintTo(const TypedLine& c, std::ostream* out) {
 
 class TypedLineAtTheQuestion : public ::testing::TestWithParam<TypedLine> {};
 
-// A line that names no card is typed at the first question; its echo goes over the question's
-// row, or wraps past the last column onto the row below, or goes on and scrolls the terminal.
+// A line that names no card is typed at the first question: it fits after the question, or is
+// longer than the room there, or longer than the whole row; it scrolls sideways, never down.
 TEST_P(TypedLineAtTheQuestion, IsWrittenOverAndTheGamePlaysOn) {
     WatchedGame game(7);
     PtyTerminal& terminal = game.screen();
@@ -170,9 +171,8 @@ TEST_P(TypedLineAtTheQuestion, IsWrittenOverAndTheGamePlaysOn) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, TypedLineAtTheQuestion,
                          ::testing::Values(TypedLine{"Short", "zz"},
-                                           TypedLine{"WrapsPastTheLastColumn",
-                                                     std::string(60, 'w')},
-                                           TypedLine{"ScrollsTheTerminal", std::string(150, 's')},
+                                           TypedLine{"LongerThanTheRoom", std::string(60, 'w')},
+                                           TypedLine{"LongerThanTheRow", std::string(150, 's')},
                                            TypedLine{"TwoWords", "nothing here"},
                                            TypedLine{"NotOneCellEach", "\xc3\xa9t\xc3\xa9"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });

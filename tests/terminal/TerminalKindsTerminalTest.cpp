@@ -1,8 +1,9 @@
-// The game on the terminals people open: 80 x 24, a terminal left in modes by another program,
-// one asked for no colour, one that draws box characters two cells wide (or answers the question
-// of their width late, or never), and the kinds of terminal whose descriptions lack colours,
-// back-colour erase, insert or delete character or a title stack. Each is played beside the same
-// deal on a clean 80 x 25 terminal, and both must show the same table at every stop.
+// The game on the terminals people open: 80 x 24, one that tells no size, a terminal left in
+// modes by another program, one asked for no colour, one that draws box characters two cells
+// wide (or answers the question of their width late, or never), and the kinds of terminal whose
+// descriptions lack colours, back-colour erase, insert or delete character or a title stack. Each
+// is played beside the same deal on a clean 80 x 25 terminal, and both must show the same table
+// at every stop.
 
 #include "tests/terminal/TerminalPrograms.h"
 #include "tests/toolkit/GameScreen.h"
@@ -10,6 +11,7 @@
 #include "tests/toolkit/PtyTerminal.h"
 #include "tests/toolkit/WriteLog.h"
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,9 +36,6 @@ std::string sameAnswer(Stop, const std::string& clean, int) {
     return clean;
 }
 
-// Plays both games to their end, the same answers (or the given ones) at each stop: the rank the
-// clean game's person holds most often at the question, a key at a message. At every stop both
-// games stop alike and show the same table and message on rows 0 to 23.
 // What a table shows, in its colours or (on a terminal with colours of its own) its text alone.
 std::vector<std::string> shown(const PtyTerminal& terminal, bool colours) {
     if (colours)
@@ -56,6 +55,10 @@ void expectSameEnd(const PtyTerminal& tested, const PtyTerminal& clean, bool col
     EXPECT_EQ(testedRows, cleanRows) << tested.screenText();
 }
 
+// Plays both games to their end, the same answers (or the given ones) at each stop: the rank the
+// clean game's person holds most often at the question, a key at a message. At every stop both
+// games stop alike and show the same table and message on rows 0 to 23, and nothing has scrolled
+// the tested terminal.
 void playBeside(PtyTerminal& tested, PtyTerminal& clean, const Answer& answer = sameAnswer,
                 bool colours = true) {
     constexpr int mostStops = 2000;
@@ -69,6 +72,7 @@ void playBeside(PtyTerminal& tested, PtyTerminal& clean, const Answer& answer = 
             << tested.screenText() << "\nbeside\n"
             << clean.screenText();
         expectTableLabels(tested);
+        ASSERT_EQ(tested.rowsScrolledOff(), 0) << "stop " << stops << "\n" << tested.screenText();
         const std::string cleanAnswer = stop == Stop::KeyWait ? "k" : heldRank(clean) + "\n";
         const std::size_t mark = clean.bytesReceived(), testedMark = tested.bytesReceived();
         clean.send(cleanAnswer);
@@ -93,6 +97,15 @@ TEST(TerminalOf80x24, PlaysWholeGamesAsOn80x25) {
     }
 }
 
+// A size of 0 x 0, as a detached session or a serial line tells, is taken from the terminal's
+// entry: 80 x 24 for xterm, so that the table fits and nothing scrolls.
+TEST(TerminalOfUntoldSize, PlaysAsOn80x24) {
+    PtyTerminal::Options untold = dealOn(5, 24);
+    untold.sizeUntold = true;
+    PtyTerminal tested(untold), clean(dealOn(5, 25));
+    playBeside(tested, clean);
+}
+
 struct LongAnswer {
     const char* name;
     int rows;
@@ -105,8 +118,8 @@ void PrintTo(const LongAnswer& c, std::ostream* out) {
 
 class LongAnswerErased : public ::testing::TestWithParam<LongAnswer> {};
 
-// Fifty letters wrap the echo past the last column; erased, they leave the cursor on the row
-// below, where the rank's Enter would scroll the terminal.
+// Fifty letters are more than the room after the question, so the answer scrolls sideways;
+// erased, they leave the question and the table as they were, and the rank typed next plays.
 TEST_P(LongAnswerErased, LeavesTheTableWhereItStands) {
     PtyTerminal tested(dealOn(7, GetParam().rows)), clean(dealOn(7, 25));
     const std::string erased = std::string(50, 'w') + GetParam().erasure;
@@ -303,11 +316,13 @@ TEST(NoColour, TableIsInTheTerminalsOwnColours) {
 }
 
 // How the terminal answers the program's question of where the cursor stands after one box
-// character: two cells on (wide), one (narrow), once the question is shown (late), or never.
+// character: two cells on (wide), one (narrow), at once or a while after the first table, with
+// the first answer typed, or never.
 struct WidthAnswer {
     const char* name;
     const char* answer; // null for none
-    bool late;
+    PtyTerminal::Milliseconds after;
+    bool withTheFirstAnswer;
     bool ascii;
 };
 
@@ -317,42 +332,53 @@ void PrintTo(const WidthAnswer& c, std::ostream* out) {
 
 class BoxWidth : public ::testing::TestWithParam<WidthAnswer> {};
 
-bool showsOnlyAscii(const PtyTerminal& terminal) {
-    for (int y = 0; y <= messageRow; ++y)
-        for (char c : terminal.rowText(y))
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return false;
-    return true;
-}
-
+// The table comes at once, drawn with the box characters; an answer that says they are wide turns
+// it into the ASCII table, whole and within a second of the answer, and the game plays as it
+// does drawn in ASCII from the start. Other answers, or none, change nothing, and no answer is
+// ever taken for a key or typed text.
 TEST_P(BoxWidth, DecidesTheGlyphsAndIsNeverTypedText) {
     const WidthAnswer how = GetParam();
     PtyTerminal::Options options = dealOn(8, 25);
     options.holdCursorReports = true;
     PtyTerminal tested(options);
-    ASSERT_TRUE(tested.waitUntil([&] { return tested.heldCursorReports() == 1; }))
-        << "the program asks where the cursor is";
-    if (how.answer != nullptr && !how.late)
-        tested.send(how.answer);
+    // The question of the width goes in the same write as the first table.
     ASSERT_EQ(waitForStop(tested, 0), Stop::Question) << tested.screenText();
+    const auto asked = std::chrono::steady_clock::now();
+    const std::vector<std::string> boxes = tablePicture(tested);
+    ASSERT_NE(inAscii(boxes), boxes) << "no glyphs to stand in for";
+    // The terminal's own pace: it answers when it does.
+    tested.waitUntil([&] { return std::chrono::steady_clock::now() >= asked + how.after; },
+                     how.after + promptly);
+    if (how.answer != nullptr && !how.withTheFirstAnswer)
+        tested.send(how.answer);
+    const auto answered = std::chrono::steady_clock::now();
     if (how.ascii) {
-        EXPECT_TRUE(showsOnlyAscii(tested)) << tested.screenText();
-        EXPECT_EQ(tested.text(0, 1, 3), "+--") << tested.screenText();
-        EXPECT_EQ(tested.text(0, 2, 1), "|") << tested.screenText();
-        expectTableLabels(tested);
+        ASSERT_TRUE(
+            tested.waitUntil([&] { return tablePicture(tested) == inAscii(boxes); }, promptly))
+            << tested.screenText();
+        const long shown = millisecondsSince(answered);
+        ::testing::Test::RecordProperty("asciiShownMs", static_cast<int>(shown));
+        EXPECT_LE(shown, 1000);
+        PtyTerminal clean(optionsFor(askcards, {"--deal", "8", "--ascii"}));
+        playBeside(tested, clean);
         return;
     }
+    EXPECT_EQ(tablePicture(tested), boxes) << tested.screenText();
     PtyTerminal clean(dealOn(8, 25));
     playBeside(tested, clean, [&](Stop, const std::string& answer, int stops) {
-        return stops == 0 && how.late ? how.answer + answer : answer;
+        return stops == 0 && how.withTheFirstAnswer ? how.answer + answer : answer;
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, BoxWidth,
-                         ::testing::Values(WidthAnswer{"Wide", "\x1b[1;3R", false, true},
-                                           WidthAnswer{"Narrow", "\x1b[1;2R", false, false},
-                                           WidthAnswer{"Late", "\x1b[1;2R", true, false},
-                                           WidthAnswer{"Never", nullptr, false, false}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+using std::chrono_literals::operator""ms;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BoxWidth,
+    ::testing::Values(WidthAnswer{"Wide", "\x1b[1;3R", 0ms, false, true},
+                      WidthAnswer{"WideAfter800ms", "\x1b[1;3R", 800ms, false, true},
+                      WidthAnswer{"Narrow", "\x1b[1;2R", 0ms, false, false},
+                      WidthAnswer{"NarrowWithTheFirstAnswer", "\x1b[1;2R", 0ms, true, false},
+                      WidthAnswer{"Never", nullptr, 0ms, false, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

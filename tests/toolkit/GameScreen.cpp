@@ -44,23 +44,22 @@ Stop shownStop(PtyTerminal& terminal, std::size_t mark) {
         return Stop::End;
     if (terminal.bytesReceived() <= mark)
         return Stop::Timeout;
-    const tcflag_t modes = terminal.modes().c_lflag;
-    if ((modes & ECHO) == 0 && terminal.cursor() == afterFlush)
-        return Stop::KeyWait;
-    // The typed line is echoed by the game itself, or by the terminal where the words come from
-    // a pipe.
-    if (terminal.cursor() == atAnswer &&
+    // The question may stand with a line typed ahead after it, the cursor after the line.
+    const PtyTerminal::Position at = terminal.cursor();
+    if (at.y == messageRow && at.x >= atAnswer.x &&
         terminal.text(0, messageRow, static_cast<int>(question.size())) == question)
         return Stop::Question;
+    const tcflag_t modes = terminal.modes().c_lflag;
+    if ((modes & ECHO) == 0 && at == afterFlush)
+        return Stop::KeyWait;
     return Stop::Timeout;
 }
 
 } // namespace
 
 // The screen alone cannot tell a stop: the game reads its keys unechoed at the question as at a
-// message, and what it writes after a picture (the request for the terminal's status, the place
-// of the typed line's echo) may come in a read of its own. A stop is one where the program then
-// waits in a read with all its input taken, and the screen shows it still.
+// message, and the picture of a stop may come in more than one read. A stop is one where the
+// program then waits in a read with all its input taken, and the screen shows it still.
 Stop waitForStop(PtyTerminal& terminal, std::size_t mark, PtyTerminal::Milliseconds timeout) {
     Stop stop = Stop::Timeout;
     const bool stopped = terminal.waitUntil(

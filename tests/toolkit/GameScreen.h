@@ -25,8 +25,8 @@ const char* stopName(Stop stop);
 void PrintTo(Stop stop, std::ostream* out);
 
 // Waits until the game stops for the person with output newer than the mark: at the question
-// (the cursor after it), at a message (echo off for the key read, the whole flush in),
-// or at its end.
+// (the cursor after it, or after a line typed ahead), at a message (echo off for the key read,
+// the whole flush in), or at its end.
 Stop waitForStop(PtyTerminal& terminal, std::size_t mark,
                  PtyTerminal::Milliseconds timeout = PtyTerminal::defaultTimeout);
 

@@ -30,9 +30,14 @@ struct WaitedCall {
 // Nothing while the process runs, or where the system shows nothing.
 std::optional<WaitedCall> waitedCall(pid_t pid);
 
-// Whether the process sleeps waiting for input: in a read, or in a poll with no time limit. A
-// poll with a limit (the wait for the rest of an escape sequence, say) ends by itself.
+// Whether the process sleeps waiting for input: in a read, in a poll with no time limit, or in a
+// select for reading alone with no limit or one of a second or more. A shorter limit (the wait
+// for the rest of an escape sequence, say) ends by itself, and a select that also waits to write
+// has more to send.
 bool blockedWaitingForInput(pid_t pid);
+// The time limit in milliseconds of the wait for input the process sleeps in (-1 for none);
+// nothing while it sleeps in no such wait.
+std::optional<long> inputWaitLimit(pid_t pid);
 
 // The same for one thread of the process.
 bool threadBlockedWaitingForInput(pid_t pid, pid_t thread);
@@ -40,8 +45,8 @@ std::vector<pid_t> threadsOf(pid_t pid);
 // The processes of a process group, ended ones not yet reaped among them.
 std::vector<pid_t> processesInGroup(pid_t group);
 
-// The descriptors the process waits to read: the one of its read, or those its poll watches for
-// input. Empty while it waits for nothing to read, or where the system shows nothing.
+// The descriptors the process waits to read: the one of its read, or those its poll or select
+// watches for input. Empty while it waits for nothing to read, or where the system shows nothing.
 std::vector<int> descriptorsWaitedOn(pid_t pid);
 
 // The bytes the process has read so far, from any file; -1 where the system shows nothing.

@@ -159,8 +159,10 @@ PtyTerminal::PtyTerminal(Options options)
     }
 
     winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns_);
-    size.ws_row = static_cast<unsigned short>(rows_);
+    if (!options.sizeUntold) {
+        size.ws_col = static_cast<unsigned short>(columns_);
+        size.ws_row = static_cast<unsigned short>(rows_);
+    }
     // The modes are taken before the program runs: once it runs, it may have set its own.
     int slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, &size) == 0) {
@@ -208,14 +210,8 @@ void PtyTerminal::forwardReply(const char* bytes, std::size_t size, void* user) 
     // bigger troubles than a lost answer.
     auto* self = static_cast<PtyTerminal*>(user);
     const std::string_view reply(bytes, size);
-    if (self->holdReports && reply.starts_with("\x1b[") && reply.ends_with("R")) {
-        ++self->heldReports;
+    if (self->holdReports && reply.starts_with("\x1b[") && reply.ends_with("R"))
         return;
-    }
-    if (self->holdStatus && reply.starts_with("\x1b[") && reply.ends_with("n")) {
-        ++self->heldStatus;
-        return;
-    }
     while (size > 0) {
         const ssize_t n = ::write(self->master, bytes, size);
         if (n > 0) {
@@ -506,13 +502,17 @@ pid_t PtyTerminal::inFront() const {
 
 namespace {
 
-// Whether the process's descriptor is the file the other descriptor is open on.
+// Whether the process's descriptor is the file the other descriptor is open on. A terminal is
+// the same terminal by whatever name it was opened (its number, /dev/tty).
 bool sameFile(pid_t pid, int descriptor, int other) {
     struct stat theirs {};
     struct stat ours {};
     const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor);
-    return other >= 0 && ::stat(path.c_str(), &theirs) == 0 && ::fstat(other, &ours) == 0 &&
-           theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+    if (other < 0 || ::stat(path.c_str(), &theirs) != 0 || ::fstat(other, &ours) != 0)
+        return false;
+    if (S_ISCHR(theirs.st_mode) && S_ISCHR(ours.st_mode))
+        return theirs.st_rdev == ours.st_rdev;
+    return theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
 }
 
 } // namespace
@@ -559,14 +559,6 @@ bool PtyTerminal::waitsInARead() {
 
 bool PtyTerminal::waitForRead(Milliseconds timeout) {
     return waitUntil([this] { return waitsInARead(); }, timeout);
-}
-
-bool PtyTerminal::staysQuiet(Milliseconds time) {
-    const auto deadline = Clock::now() + time;
-    for (auto now = Clock::now(); now < deadline; now = Clock::now())
-        if (pump(std::chrono::duration_cast<Milliseconds>(deadline - now) + Milliseconds{1}))
-            return false;
-    return true;
 }
 
 std::optional<int> PtyTerminal::waitForExit(Milliseconds timeout) {

@@ -41,6 +41,9 @@ public:
         // The emulator's own answers to the program's requests for the cursor's position are
         // held back, so that the test gives the answer it wants (with send), late or never.
         bool holdCursorReports = false;
+        // The terminal tells the program a size of 0 x 0, as a serial line or a detached session
+        // may; the emulator still shows columns x rows.
+        bool sizeUntold = false;
     };
 
     struct Colour {
@@ -135,7 +138,7 @@ public:
     bool waitForText(int x, int y, std::string_view text, Milliseconds timeout = defaultTimeout);
     bool waitForEchoOff(Milliseconds timeout = defaultTimeout);
     // Whether the program in front of the terminal has done all it can do with what it was sent
-    // and waits for more: it sleeps in a read (or a poll with no time limit), nothing typed on
+    // and waits for more: it sleeps waiting for input (blockedWaitingForInput), nothing typed on
     // the terminal or written to the pipe is left for it, and all its output is taken in. It
     // stays so until it is sent something.
     bool waitsInARead();
@@ -146,18 +149,9 @@ public:
     // Takes in output until the program has read more than the mark and waits in a read again:
     // what was sent after the mark was taken and dealt with. False at the timeout or its end.
     bool waitForInputTaken(long mark, Milliseconds timeout = defaultTimeout);
-    // True when no output arrives for the whole time.
-    bool staysQuiet(Milliseconds time);
     // The wait status (for WIFEXITED and friends) once the program has exited and all its
     // output is in; nothing when it is still running at the timeout.
     std::optional<int> waitForExit(Milliseconds timeout = defaultTimeout);
-
-    // How many cursor position reports were held back so far.
-    int heldCursorReports() const { return heldReports; }
-    // From now on (or no longer), the emulator's answers to status requests are held back, so
-    // that the test gives them when it wants; how many were.
-    void holdStatusAnswers(bool hold) { holdStatus = hold; }
-    int heldStatusAnswers() const { return heldStatus; }
 
     bool hasExited() const { return status.has_value(); }
     // Every holder of the terminal's other side has closed it: nothing more will be shown.
@@ -183,9 +177,6 @@ private:
     std::optional<int> status;
     bool ended = false;
     bool holdReports = false;
-    int heldReports = 0;
-    bool holdStatus = false;
-    int heldStatus = 0;
     std::size_t received = 0;
     int scrolled = 0;
     std::string unfinished; // the start of a UTF-8 character whose other bytes are still to come

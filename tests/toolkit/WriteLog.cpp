@@ -33,7 +33,7 @@ WriteLog::environment(const std::string& recorder) const {
     return {{"LD_PRELOAD", recorder}, {"ASKCARDS_WRITE_LOG", path}, {"ASAN_OPTIONS", asanOptions}};
 }
 
-std::vector<std::string> WriteLog::writes() {
+void WriteLog::readOn() {
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
     const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -41,7 +41,14 @@ std::vector<std::string> WriteLog::writes() {
     std::size_t at = 0;
     for (;;) {
         const std::size_t lineEnd = rest.find('\n', at);
-        if (lineEnd == std::string::npos || rest.compare(at, 6, "write ") != 0)
+        if (lineEnd == std::string::npos)
+            break;
+        if (rest.compare(at, 6, "modes ") == 0) {
+            ++modeSettings;
+            at = lineEnd + 1;
+            continue;
+        }
+        if (rest.compare(at, 6, "write ") != 0)
             break;
         const std::size_t size = std::stoul(rest.substr(at + 6, lineEnd - at - 6));
         if (rest.size() < lineEnd + 1 + size + 1)
@@ -50,13 +57,34 @@ std::vector<std::string> WriteLog::writes() {
         at = lineEnd + 1 + size + 1;
     }
     offset += at;
+}
+
+std::vector<std::string> WriteLog::writes() {
+    readOn();
     return entries;
 }
 
+int WriteLog::modesSet() {
+    readOn();
+    return modeSettings;
+}
+
 std::vector<std::string> WriteLog::withoutWidthProbe(std::vector<std::string> writes) {
-    std::erase_if(writes, [](const std::string& bytes) {
-        return bytes.find("\x1b[6n") != std::string::npos;
-    });
+    // At a line's start a box character, the request for the cursor's position, and maybe the
+    // line blanked again.
+    const std::string request = "\x1b[6n", blanked = "\r\x1b[K";
+    for (std::string& bytes : writes) {
+        const std::size_t at = bytes.find(request);
+        if (at == std::string::npos)
+            continue;
+        const std::size_t lineStart = bytes.rfind('\r', at);
+        const std::size_t start = lineStart == std::string::npos ? 0 : lineStart;
+        std::size_t end = at + request.size();
+        if (bytes.compare(end, blanked.size(), blanked) == 0)
+            end += blanked.size();
+        bytes.erase(start, end - start);
+    }
+    std::erase_if(writes, [](const std::string& bytes) { return bytes.empty(); });
     return writes;
 }
 
@@ -64,10 +92,6 @@ std::vector<std::string> WriteLog::pictures(std::vector<std::string> writes) {
     writes = withoutWidthProbe(std::move(writes));
     std::erase_if(writes,
                   [](const std::string& bytes) { return bytes.find('\x1b') == std::string::npos; });
-    const std::string request = "\x1b[5n";
-    for (std::string& bytes : writes)
-        if (bytes.ends_with(request))
-            bytes.resize(bytes.size() - request.size());
     return writes;
 }
 
