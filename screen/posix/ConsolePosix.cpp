@@ -234,6 +234,8 @@ struct Console::State {
     InputDecoder decoder;
     std::deque<InputEvent> keys;
     Deadline partialUntil, probeOwedUntil;
+    // The terminal is to be taken again after a continue.
+    bool retakeOwed = false;
     bool probed = false;
     // The line at the question, drawn from (x, y) in the question's colours.
     struct Question {
@@ -241,6 +243,8 @@ struct Console::State {
         std::uint16_t attribute = 0;
     } question;
     AnswerLine answer;
+    // The line is being typed: it is drawn after the question.
+    bool answering = false;
     WordReader words;
     // Set when the game is told in lines; the terminal is then left alone, and what is written
     // for the table stays here, unsent.
@@ -453,6 +457,8 @@ void Console::State::showAscii() {
     for (int y = 0; y < TerminalPicture::rows; ++y)
         for (TerminalPicture::Cell& cell : picture.row(y))
             cell.glyph = asciiFor(cell.glyph);
+    if (answering)
+        drawAnswer();
     frames.oweWhole();
 }
 
@@ -478,12 +484,12 @@ bool Console::State::takenHere(const InputEvent& event) {
         probeOwedUntil.reset();
         if (glyphWidthProbe::showsWide(event.column) && !asciiOnly)
             showAscii();
-        send();
+        frames.send(asciiOnly);
         return true;
     }
     if (event.kind == InputEvent::Kind::redraw) {
         frames.oweWhole();
-        send();
+        frames.send(asciiOnly);
         return true;
     }
     return false;
@@ -537,6 +543,10 @@ void Console::State::attend() {
     for (posixSignals::Events events = posixSignals::takeEvents(); events.any();
          events = posixSignals::takeEvents())
         act(events);
+    if (retakeOwed) {
+        retakeOwed = false;
+        retake();
+    }
     if (probeOwedUntil && Clock::now() >= *probeOwedUntil) {
         probeOwedUntil.reset();
         decoder.oweCursorReport(false);
@@ -550,7 +560,7 @@ void Console::State::act(const posixSignals::Events& events) {
     if (events.suspended)
         suspend();
     if (events.continued)
-        retake();
+        retakeOwed = true;
     if (events.resized) {
         size.read(fds.output);
         frames.oweWhole();
@@ -570,7 +580,9 @@ void Console::State::suspend() {
     posixSignals::leaveTerminal(posixSignals::Output::NeverWait);
     frames.dropUnsent();
     posixSignals::stopHere();
-    retake();
+    // Taken again once what came with the continue is known: a signal sent to the stopped game
+    // (the shell's kill) ends it without a picture over the shell.
+    retakeOwed = true;
 }
 
 void Console::State::endBy(int signal) {
@@ -644,17 +656,20 @@ bool Console::State::readWords(std::string& bytes) {
 bool Console::State::readTypedLine(std::string& bytes) {
     question = {cursorX == unknown ? 0 : cursorX, cursorY == unknown ? 0 : cursorY, attribute};
     answer.kill();
+    answering = true;
     drawAnswer();
     for (;;) {
         send();
         const std::optional<InputEvent> event = nextKey();
-        if (!event)
-            return false;
-        bool ended = false;
-        if (edit(*event, bytes, ended))
+        bool ended = !event;
+        if (event && edit(*event, bytes, ended)) {
+            answering = false;
             return true;
-        if (ended)
+        }
+        if (ended) {
+            answering = false;
             return false;
+        }
         drawAnswer();
     }
 }
@@ -703,14 +718,21 @@ void Console::State::drawAnswer() {
     cursorY = question.y;
 }
 
+// Keys pressed while the notice stands in the table's place pass no message: the person could not
+// see it.
 int Console::readKey() {
     State& s = *state;
     if (s.lines)
         return unknown;
     sendPending();
     s.cursorX = s.cursorY = unknown;
-    const std::optional<InputEvent> event = s.nextKey();
-    return event ? codeOf(*event) : unknown;
+    for (;;) {
+        const std::optional<InputEvent> event = s.nextKey();
+        if (!event)
+            return unknown;
+        if (s.size.fits())
+            return codeOf(*event);
+    }
 }
 
 void Console::setTitle(const std::string& title) {

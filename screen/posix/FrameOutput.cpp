@@ -141,6 +141,14 @@ bool FrameOutput::queueEmpty() const {
 #endif
 }
 
+void FrameOutput::oweWhole() {
+    cut = cut || (writing() && unsentFrom > 0);
+    unsent.clear();
+    unsentFrom = 0;
+    wholeOwed = true;
+    TerminalHandback::ofThisProcess().midFrame(false);
+}
+
 void FrameOutput::dropUnsent() {
     cut = cut || (writing() && unsentFrom > 0);
     unsent.clear();

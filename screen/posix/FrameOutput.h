@@ -35,7 +35,9 @@ public:
     // The terminal is cleared and painted whole next: the first picture, after a continue, a
     // resize or the person's asking for it. ascii: the notice of a terminal too small for the
     // table in ASCII.
-    void oweWhole() { wholeOwed = true; }
+    // What is left of a picture under way is dropped: the whole picture goes in its place, after
+    // a cancel of any sequence the cut left open.
+    void oweWhole();
     // Sends what the terminal takes now: the rest of the picture under way, then the newest
     // picture's changes once the terminal has taken the last one.
     void send(bool ascii);
