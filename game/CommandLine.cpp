@@ -63,6 +63,50 @@ std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// Each platform's programs say what holds there: on Windows the console, its code pages, its
+// screen reader setting and its keys; elsewhere the terminal, the locale and the manual page.
+struct PlatformHelp {
+    const char* played;   // where the game is played
+    const char* ascii;    // where the ASCII table is chosen by itself
+    const char* deal;     // where the deal's number is shown
+    const char* plain;    // where the lines are chosen by themselves
+    const char* question; // how the answer is typed
+    const char* rules;    // where the rules are
+};
+
+#ifdef _WIN32
+constexpr PlatformHelp platformHelp{
+    "Play one game of cards against the computer in this console: ask for a rank,\n",
+    "                 suits as S, C, H and D. Chosen by itself where the console's\n"
+    "                 code page is 932, 936, 949 or 950, whose fonts draw box\n"
+    "                 characters wide.\n",
+    "                 number is told first in the lines, and is the title of the\n"
+    "                 console's window while the table is shown.\n",
+    "                 reader, a braille display, a pipe or a script. Chosen by\n"
+    "                 itself where standard output is not a console, and while a\n"
+    "                 screen reader runs (as the screen reader setting of Windows\n"
+    "                 says).\n",
+    "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter. Backspace\n"
+    "erases a character, Escape or Ctrl-U the whole answer, Ctrl-W a word; Ctrl-Z\n"
+    "then Enter ends the input. In the lines, ace, jack, queen and king ask too, and\n"
+    "? tells the table again.\n",
+    "README.md, which comes with the game, gives the whole rules.\n"};
+#else
+constexpr PlatformHelp platformHelp{
+    "Play one game of cards against the computer in this terminal: ask for a rank,\n",
+    "                 suits as S, C, H and D. Chosen by itself where the locale's\n"
+    "                 character set is neither UTF-8 nor that of the C locale.\n",
+    "                 number is told first in the lines, and is the terminal's title\n"
+    "                 where the title the terminal had can be put back.\n",
+    "                 reader, a braille display, a pipe or a script. Chosen by\n"
+    "                 itself where the table cannot be shown (standard output no\n"
+    "                 terminal, TERM=dumb) and on a Linux console Speakup reads.\n",
+    "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter; in the\n"
+    "lines, ace, jack, queen and king ask too, and ? tells the table again. Ctrl-L\n"
+    "draws the table again.\n",
+    "The manual page askcards(6) gives the whole rules.\n"};
+#endif
+
 } // namespace
 
 CommandLine::CommandLine(std::string programName, bool withQuitCommand, int argc,
@@ -242,36 +286,30 @@ void CommandLine::reportWriteError(std::ostream& errors, int cause) const {
 
 std::string CommandLine::usage() const {
     std::string text = "Usage: " + program + " [OPTION]...\n";
-    text += "Play one game of cards against the computer in this terminal: ask for a rank,\n"
-            "take every card of it that the other hand gives up or else draw from the deck,\n"
+    text += platformHelp.played;
+    text += "take every card of it that the other hand gives up or else draw from the deck,\n"
             "and lay down books of four. The side with more books when a hand runs out wins.\n"
             "\n"
-            "      --ascii    draw the table in printable ASCII: borders of +, - and |,\n"
-            "                 suits as S, C, H and D. Chosen by itself where the locale's\n"
-            "                 character set is neither UTF-8 nor that of the C locale.\n"
-            "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
-            "                 deals the same cards. Without it the clock picks the deal; its\n"
-            "                 number is told first in the lines, and is the terminal's title\n"
-            "                 where the title the terminal had can be put back.\n"
-            "  -h, --help     show this help and exit\n"
+            "      --ascii    draw the table in printable ASCII: borders of +, - and |,\n";
+    text += platformHelp.ascii;
+    text += "  -d, --deal=N   play deal number N (0 to 4294967295): the same number always\n"
+            "                 deals the same cards. Without it the clock picks the deal; its\n";
+    text += platformHelp.deal;
+    text += "  -h, --help     show this help and exit\n"
             "  -o, --opponent=NAME\n"
             "                 the computer to play against: random (the default) asks for\n"
             "                 the rank of a card picked at random from its hand; memory\n"
             "                 remembers what both sides have seen\n"
             "  -p, --plain    tell the game in lines of plain text, a line for each thing\n"
-            "                 that happens, with no drawing and no key waits: for a screen\n"
-            "                 reader, a braille display, a pipe or a script. Chosen by\n"
-            "                 itself where the table cannot be shown (standard output no\n"
-            "                 terminal, TERM=dumb) and while a screen reader runs: on\n"
-            "                 Windows, and Speakup on a Linux console.\n"
-            "      --table    show the table even while a screen reader runs\n"
+            "                 that happens, with no drawing and no key waits: for a screen\n";
+    text += platformHelp.plain;
+    text += "      --table    show the table even while a screen reader runs\n"
             "  -V, --version  show the version, copyright and licence, and exit\n"
             "\n"
-            "A long option may be shortened to any start of its name.\n"
-            "At the question, type a rank (A, 2 to 10, J, Q or K) and press Enter; in the\n"
-            "lines, ace, jack, queen and king ask too, and ? tells the table again.\n";
+            "A long option may be shortened to any start of its name.\n";
+    text += platformHelp.question;
     if (quitCommand)
         text += "X at the question quits the game.\n";
-    text += "The manual page askcards(6) gives the whole rules.\n";
+    text += platformHelp.rules;
     return text;
 }

@@ -1,5 +1,6 @@
 #include "CellOutput.h"
 
+#include "CharacterWidth.h"
 #include "SizeNotice.h"
 #include "WindowsText.h"
 #include "screen/Attributes.h"
@@ -13,13 +14,33 @@ struct Block {
     SHORT left, top, right, bottom;
 };
 
+// Written into a console buffer that is never shown, a character of two cells comes back as the
+// console holds it: the same character in both cells, marked as its halves, on Windows.
+bool consoleHalvesWideCharacters() {
+    HANDLE probe =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return true;
+    DWORD done = 0;
+    WriteConsoleOutputCharacterW(probe, L"\u4E2D", 1, COORD{0, 0}, &done);
+    CHAR_INFO cells[2]{};
+    SMALL_RECT region{0, 0, 1, 0};
+    const BOOL read = ReadConsoleOutputW(probe, cells, COORD{2, 1}, COORD{0, 0}, &region);
+    CloseHandle(probe);
+    return !read || (cells[1].Attributes & COMMON_LVB_TRAILING_BYTE) != 0;
+}
+
+constexpr char32_t replacementCharacter = 0xFFFD, zeroWidthSpace = 0x200B;
+
 } // namespace
 
 using namespace consoleshared;
 using windowstext::programName;
 using windowstext::wideFromUtf8;
 
-CellOutput::CellOutput(HANDLE console) : output(console) {
+CellOutput::CellOutput(HANDLE console)
+    : output(console), wideCharactersHalved(consoleHalvesWideCharacters()) {
     for (CHAR_INFO& cell : cells) {
         cell.Char.UnicodeChar = L' ';
         cell.Attributes = attributes::terminalDefault;
@@ -93,7 +114,7 @@ void CellOutput::showWhole(WORD attribute) {
     }
     written.fill(true);
     anyWritten = true;
-    cursorMoved = true;
+    cursor.moved = true;
     send(attribute);
 }
 
@@ -111,15 +132,15 @@ void CellOutput::followSize(WORD attribute) {
 }
 
 void CellOutput::moveTo(int x, int y) {
-    cursorX = x;
-    cursorY = y;
-    cursorMoved = true;
+    cursor.x = x;
+    cursor.y = y;
+    cursor.moved = true;
 }
 
 void CellOutput::put(char32_t glyph, WORD attribute) {
-    if (cursorX >= table::columns) {
-        cursorX = 0;
-        ++cursorY;
+    if (cursor.x >= table::columns) {
+        cursor.x = 0;
+        ++cursor.y;
     }
     // The foreground of a blank is not seen. Keeping the one before it spares a terminal that
     // shows the console (Wine's does) a colour change, which some render with the wrong background.
@@ -127,21 +148,60 @@ void CellOutput::put(char32_t glyph, WORD attribute) {
         attribute = static_cast<WORD>((attribute & ~attributes::foregroundBits) | lastForeground);
     else
         lastForeground = attributes::foregroundOf(attribute);
-    if (cursorY < table::rows) {
-        const std::size_t i = static_cast<std::size_t>(cursorY * table::columns + cursorX);
+    if (cursor.y < table::rows) {
+        const std::size_t i = static_cast<std::size_t>(cursor.y * table::columns + cursor.x);
         // Every glyph of the code page lies in the Basic Multilingual Plane: one wide character.
         cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph);
         cells[i].Attributes = attribute;
         written[i] = true;
         anyWritten = true;
     }
-    ++cursorX;
-    cursorMoved = true;
+    ++cursor.x;
+    cursor.moved = true;
+}
+
+void CellOutput::startAnswer(WORD attribute) {
+    answerPlace.x = cursor.x < table::columns - 2 ? cursor.x : table::columns - 2;
+    answerPlace.y = cursor.y < table::rows - 1 ? cursor.y : table::rows - 1;
+    answerPlace.attribute = attribute;
+}
+
+// Blanks follow to the row's end, over whatever a longer answer showed there. A character outside
+// the Basic Multilingual Plane, which no cell holds, shows as the replacement character.
+void CellOutput::showAnswer(const AnswerLine::View& view) {
+    moveTo(answerPlace.x, answerPlace.y);
+    const std::vector<char32_t>& shown = view.cells;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == characterWidth::rightHalf)
+            continue;
+        if (i + 1 < shown.size() && shown[i + 1] == characterWidth::rightHalf)
+            putTwoCells(shown[i], answerPlace.attribute);
+        else
+            put(shown[i] > 0xFFFF ? replacementCharacter : shown[i], answerPlace.attribute);
+    }
+    while (cursor.x < table::columns)
+        put(U' ', answerPlace.attribute);
+    moveTo(answerPlace.x + view.cursor, answerPlace.y);
+}
+
+// Wine's console writes each cell to its terminal as a character of its own: there the right half
+// holds a character of no width, so that the rest of the row stays in its columns.
+void CellOutput::putTwoCells(char32_t glyph, WORD attribute) {
+    if (glyph > 0xFFFF) {
+        put(replacementCharacter, attribute);
+        put(U' ', attribute);
+    } else if (wideCharactersHalved) {
+        put(glyph, static_cast<WORD>(attribute | COMMON_LVB_LEADING_BYTE));
+        put(glyph, static_cast<WORD>(attribute | COMMON_LVB_TRAILING_BYTE));
+    } else {
+        put(glyph, attribute);
+        put(zeroWidthSpace, attribute);
+    }
 }
 
 // The cells written since the last send, as few rectangles as their shape allows: the rows of a
 // repaint are whole, so it goes out in a single call. Cells not written are left as the console
-// shows them, echoed input included.
+// shows them.
 void CellOutput::sendCells() {
     std::vector<Block> pieces;
     for (int y = 0; y < table::rows; ++y) {
@@ -186,16 +246,16 @@ void CellOutput::send(WORD attribute) {
         return;
     if (anyWritten)
         sendCells();
-    if (cursorMoved) {
+    if (cursor.moved) {
         // A written last column leaves the cursor at the start of the next row, as the console's
         // own wrap would.
-        const bool wrapped = cursorX >= table::columns;
-        const COORD at{static_cast<SHORT>(origin.X + (wrapped ? 0 : cursorX)),
-                       static_cast<SHORT>(origin.Y + cursorY + (wrapped ? 1 : 0))};
+        const bool wrapped = cursor.x >= table::columns;
+        const COORD at{static_cast<SHORT>(origin.X + (wrapped ? 0 : cursor.x)),
+                       static_cast<SHORT>(origin.Y + cursor.y + (wrapped ? 1 : 0))};
         SetConsoleCursorPosition(output, at);
-        cursorMoved = false;
+        cursor.moved = false;
     }
-    // The console's echo of a typed line takes the attribute in effect.
+    // What the console writes of its own, as it is given back, takes the attribute in effect.
     if (attribute != shownAttribute) {
         SetConsoleTextAttribute(output, attribute);
         shownAttribute = attribute;
@@ -206,13 +266,13 @@ void CellOutput::followCursor() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info))
         return;
-    cursorX = info.dwCursorPosition.X - origin.X;
-    cursorY = info.dwCursorPosition.Y - origin.Y;
-    if (cursorX < 0)
-        cursorX = 0;
-    if (cursorY < 0)
-        cursorY = 0;
-    cursorMoved = false;
+    cursor.x = info.dwCursorPosition.X - origin.X;
+    cursor.y = info.dwCursorPosition.Y - origin.Y;
+    if (cursor.x < 0)
+        cursor.x = 0;
+    if (cursor.y < 0)
+        cursor.y = 0;
+    cursor.moved = false;
 }
 
 void CellOutput::giveBack(ControlHandler& handler) {

@@ -1,8 +1,10 @@
-// The console on Windows: the console's line editing for words and its input events for single
-// keys. What is shown goes to the console's buffer as cells (CellOutput) or, where the game is
-// told in lines (standard output not a console, a screen reader running, the lines asked for),
-// out as plain text (TextOutput), with no key waits.
+// The console on Windows: its input events for single keys and for the answer typed at the
+// question, which the console draws in the question's row itself. What is shown goes to the
+// console's buffer as cells (CellOutput) or, where the game is told in lines (standard output not
+// a console, a screen reader running, the lines asked for), out as plain text (TextOutput), with
+// no key waits; the answer is then read with the console's own line editing and echo.
 
+#include "AnswerKeys.h"
 #include "CellOutput.h"
 #include "CharacterSet.h"
 #include "CodePage437.h"
@@ -15,6 +17,7 @@
 #include "screen/Console.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -27,7 +30,6 @@ using windowstext::systemMessage;
 using windowstext::wideFromUtf8;
 
 constexpr wchar_t endOfInputMark = 0x1A; // Ctrl-Z at the start of a line
-constexpr wchar_t enterKey = L'\r';
 constexpr DWORD lineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 // Ctrl-C stays a signal, so that it ends the game from a key wait too; a new size of the
 // console's buffer comes as an event.
@@ -78,18 +80,6 @@ int codePage437Code(wchar_t typed) {
     return '?';
 }
 
-// A read that Enter woke holds the Enter where the cursor stood in the line; the line is all of
-// what was typed, ended as an echoed read ends it.
-void endAtEnter(std::wstring& text) {
-    if (text.ends_with(L"\r\n"))
-        return;
-    const std::size_t enter = text.find(enterKey);
-    if (enter == std::wstring::npos)
-        return;
-    text.erase(enter, 1);
-    text += L"\r\n";
-}
-
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -134,11 +124,12 @@ struct Console::State {
     WordReader words;
     // Why standard input could not be read, once it could not; 0 while it can.
     DWORD readError = 0;
+    AnswerKeys answer;
     bool atLineStart = true;
     bool keyWaitSinceQuestion = false;
 
-    HANDLE keyboard = nullptr;
-    bool keyboardOpened = false;
+    // Once looked for: the keyboard's handle, null where there is none.
+    std::optional<HANDLE> keyboard;
     // A key held down reports its repeats in one event: each is a press of its own.
     struct Repeats {
         int key = 0;
@@ -154,12 +145,13 @@ struct Console::State {
     template <typename Action> void toShown(Action&& action) {
         handler.whileOpen([this, &action] { toOutput(action); });
     }
-    void showWhole();
     void resized();
     void followSize();
-    void awaitTyping();
     bool readInput(std::string& bytes);
     bool readConsoleLine(std::string& bytes);
+    bool readTypedLine(std::string& bytes);
+    bool moreInputWaiting();
+    void showAnswer();
     HANDLE keyboardHandle();
     int keyFromEvent(const INPUT_RECORD& event);
     int pressWhileTableShows(const INPUT_RECORD& event);
@@ -224,11 +216,6 @@ void Console::sendPending() {
     state->toShown([attribute](auto& output) { output.send(attribute); });
 }
 
-void Console::State::showWhole() {
-    const WORD now = attribute;
-    toShown([now](auto& output) { output.showWhole(now); });
-}
-
 void Console::State::resized() {
     const WORD now = attribute;
     toShown([now](auto& output) { output.resized(now); });
@@ -237,26 +224,6 @@ void Console::State::resized() {
 void Console::State::followSize() {
     const WORD now = attribute;
     toShown([now](auto& output) { output.followSize(now); });
-}
-
-// Until a key is typed: a new size of the console that comes first is followed at once. A line
-// read takes no other event, so one that comes while a line is typed waits until it ends.
-void Console::State::awaitTyping() {
-    for (;;) {
-        INPUT_RECORD event;
-        DWORD count = 0;
-        if (!PeekConsoleInputW(input, &event, 1, &count))
-            return;
-        if (count == 0) {
-            if (WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0)
-                return;
-            continue;
-        }
-        if (event.EventType != WINDOW_BUFFER_SIZE_EVENT)
-            return;
-        ReadConsoleInputW(input, &event, 1, &count);
-        resized();
-    }
 }
 
 void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
@@ -271,39 +238,84 @@ void Console::State::changeKeyboardMode(HANDLE handle, DWORD mode) {
     });
 }
 
-// One line through the console's own line editing and echo. A line that starts with Ctrl-Z
-// ends the input, as it does for any console program.
+// One line of the game told in lines, through the console's own line editing and echo, which
+// ends it with its line end, so that what is told next starts on a line of its own. A line that
+// starts with Ctrl-Z ends the input, as it does for any console program.
 bool Console::State::readConsoleLine(std::string& bytes) {
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
     if ((mode & (lineModes | keyModes)) != (lineModes | keyModes))
         changeKeyboardMode(input, mode | lineModes | keyModes);
-    awaitTyping();
     std::array<wchar_t, 1024> line;
     DWORD count = 0;
-    // Enter ends the read as a wake-up character, which the console does not echo: its echo would
-    // take the cursor to the next row, and from the last row of the console scroll the table.
-    CONSOLE_READCONSOLE_CONTROL control{sizeof control, 0, 1UL << enterKey, 0};
-    if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, &control) ||
+    if (!ReadConsoleW(input, line.data(), static_cast<DWORD>(line.size()), &count, nullptr) ||
         count == 0) {
         handler.awaitEndIfClosing();
         return false;
     }
     handler.awaitEndIfClosing();
-    followSize();
     if (atLineStart && line[0] == endOfInputMark)
         return false;
-    std::wstring text(line.data(), count);
-    endAtEnter(text);
     // A line longer than the buffer comes in several reads.
-    atLineStart = text.back() == L'\n';
-    appendWideAsUtf8(bytes, text.data(), static_cast<int>(text.size()));
+    atLineStart = line[count - 1] == L'\n';
+    appendWideAsUtf8(bytes, line.data(), static_cast<int>(count));
     return true;
+}
+
+// The answer at the table, key by key, drawn in the question's row as it is typed: nothing is
+// echoed by the console, so nothing moves outside the row, wherever Enter is pressed. A new size of
+// the console is followed as it comes.
+bool Console::State::readTypedLine(std::string& bytes) {
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    if ((mode & keyModes) != keyModes)
+        changeKeyboardMode(input, mode | keyModes);
+    answer.clear();
+    showAnswer();
+    for (;;) {
+        INPUT_RECORD event;
+        DWORD count = 0;
+        if (!ReadConsoleInputW(input, &event, 1, &count) || count == 0) {
+            handler.awaitEndIfClosing();
+            return false;
+        }
+        if (event.EventType == WINDOW_BUFFER_SIZE_EVENT)
+            resized();
+        if (event.EventType != KEY_EVENT)
+            continue;
+        const AnswerKeys::Outcome outcome = answer.take(event.Event.KeyEvent);
+        // Keys that came together are drawn together.
+        if (outcome != AnswerKeys::Outcome::typing || !moreInputWaiting())
+            showAnswer();
+        if (outcome == AnswerKeys::Outcome::inputEnded)
+            return false;
+        if (outcome == AnswerKeys::Outcome::lineEnded) {
+            bytes += answer.text();
+            bytes += '\n';
+            return true;
+        }
+    }
+}
+
+bool Console::State::moreInputWaiting() {
+    DWORD waiting = 0;
+    return GetNumberOfConsoleInputEvents(input, &waiting) && waiting > 0;
+}
+
+void Console::State::showAnswer() {
+    CellOutput* cells = std::get_if<CellOutput>(&shown);
+    if (cells == nullptr)
+        return;
+    const WORD now = attribute;
+    handler.whileOpen([this, cells, now] {
+        cells->showAnswer(answer.view(cells->answerRoom()));
+        cells->send(now);
+    });
 }
 
 bool Console::State::readInput(std::string& bytes) {
     if (inputIsConsole)
-        return readConsoleLine(bytes);
+        return toldInLines() ? readConsoleLine(bytes) : readTypedLine(bytes);
     char buffer[4096];
     DWORD count = 0;
     // A pipe reports its end as an error, a file as a read of nothing.
@@ -329,33 +341,22 @@ std::string Console::readWord() {
         s.followSize();
     }
     s.keyWaitSinceQuestion = false;
+    if (CellOutput* cells = std::get_if<CellOutput>(&s.shown))
+        cells->startAnswer(s.attribute);
     sendPending();
-    bool lineEnded = false;
-    std::string word = s.words.next(
-        [&s, &lineEnded](std::string& bytes) {
-            // A finished line with no word on it has left the cursor below the question, where the
-            // echo of the next one would scroll the table away: the table and the question come
-            // back first. Part of a line, longer than one read, is no such line.
-            if (s.inputIsConsole && lineEnded)
-                s.showWhole();
-            const bool more = s.readInput(bytes);
-            lineEnded = more && !bytes.empty() && bytes.back() == '\n';
-            return more;
-        },
-        s.toldInLines());
+    std::string word = s.words.next([&s](std::string& bytes) { return s.readInput(bytes); },
+                                    s.toldInLines());
     if (s.readError != 0) {
         restore();
         cannotRead(s.readError);
     }
-    s.toOutput([](auto& output) { output.followCursor(); });
     return word;
 }
 
 // The console keyboard: standard input when it is the console, else the console's own input,
 // which is there even when standard input comes from a file or a pipe.
 HANDLE Console::State::keyboardHandle() {
-    if (!keyboardOpened) {
-        keyboardOpened = true;
+    if (!keyboard) {
         if (inputIsConsole) {
             keyboard = input;
         } else {
@@ -365,7 +366,7 @@ HANDLE Console::State::keyboardHandle() {
             keyboard = opened == INVALID_HANDLE_VALUE ? nullptr : opened;
         }
     }
-    return keyboard;
+    return *keyboard;
 }
 
 // The code of a key-down event, 0 for an event that is no key press of its own.

@@ -17,10 +17,8 @@ public:
     void put(char32_t, WORD) {}
     void say(std::string_view text) { lines->say(text); }
     void send(WORD) { lines->send(); }
-    void followCursor() {}
     void giveBack(ControlHandler& handler);
-    // Lines are not shown again, and have no size to follow.
-    void showWhole(WORD) {}
+    // Lines have no size to follow.
     void resized(WORD) {}
     void followSize(WORD) {}
     bool showsTable() const { return true; }

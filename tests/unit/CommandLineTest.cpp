@@ -198,6 +198,26 @@ TEST(CommandLineAnswer, HelpOfTheProgramWithoutQuitCommandNamesItAndHasNoQuitWor
     EXPECT_EQ(withQuit.substr(withQuit.find('\n')), answer.out.substr(answer.out.find('\n')));
 }
 
+// The help fits a console of 80 columns with the cursor's column to spare, and speaks of what the
+// platform's players have: on Windows no terminal, locale or manual page.
+TEST(CommandLineAnswer, HelpFitsItsLinesAndItsPlatform) {
+    for (const bool quitCommand : {true, false}) {
+        const std::string help = answerOf(lineOf({"--help"}, quitCommand)).out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        EXPECT_EQ(start, help.size()) << "the last line ends";
+#ifdef _WIN32
+        for (const char* foreign : {"terminal", "TERM", "locale", "askcards(6)"})
+            EXPECT_EQ(help.find(foreign), std::string::npos) << foreign << " in\n" << help;
+        for (const char* own : {"console", "932, 936, 949 or 950", "screen reader", "Ctrl-Z"})
+            EXPECT_NE(help.find(own), std::string::npos) << own << " in\n" << help;
+#else
+        EXPECT_NE(help.find("askcards(6)"), std::string::npos) << help;
+#endif
+    }
+}
+
 TEST(CommandLineAnswer, VersionIsTheGnuFormWithTheCopyrightOfTheLicence) {
     const std::string expected =
         "askcards " ASKCARDS_PROJECT_VERSION "\n" ASKCARDS_LICENSE_COPYRIGHT "\n"

@@ -6,8 +6,10 @@
 #include "WordReader.h"
 #include "screen/Attributes.h"
 #include "screen/Console.h"
+#include "tests/windows/ConsoleKeys.h"
 #include "tests/windows/FreshConsole.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -15,67 +17,13 @@
 
 namespace {
 
+using namespace consolekeys;
+
 HANDLE consoleOutput() {
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 HANDLE consoleInput() {
     return GetStdHandle(STD_INPUT_HANDLE);
-}
-
-CHAR_INFO shown(int x, int y) {
-    CHAR_INFO cell{};
-    SMALL_RECT region{static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(x),
-                      static_cast<SHORT>(y)};
-    ReadConsoleOutputW(consoleOutput(), &cell, COORD{1, 1}, COORD{0, 0}, &region);
-    return cell;
-}
-
-std::wstring shownText(int x, int y, int length) {
-    std::wstring text;
-    for (int i = 0; i < length; ++i)
-        text.push_back(shown(x + i, y).Char.UnicodeChar);
-    return text;
-}
-
-CONSOLE_SCREEN_BUFFER_INFO bufferInfo() {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(consoleOutput(), &info);
-    return info;
-}
-
-INPUT_RECORD keyEvent(bool down, wchar_t typed, WORD virtualKey, DWORD modifiers = 0,
-                      WORD repeats = 1) {
-    INPUT_RECORD event{};
-    event.EventType = KEY_EVENT;
-    event.Event.KeyEvent.bKeyDown = down;
-    event.Event.KeyEvent.wRepeatCount = repeats;
-    event.Event.KeyEvent.wVirtualKeyCode = virtualKey;
-    event.Event.KeyEvent.uChar.UnicodeChar = typed;
-    event.Event.KeyEvent.dwControlKeyState = modifiers;
-    return event;
-}
-
-INPUT_RECORD down(wchar_t typed, WORD virtualKey = 0, DWORD modifiers = 0, WORD repeats = 1) {
-    return keyEvent(true, typed, virtualKey, modifiers, repeats);
-}
-INPUT_RECORD up(wchar_t typed, WORD virtualKey = 0, DWORD modifiers = 0) {
-    return keyEvent(false, typed, virtualKey, modifiers);
-}
-
-void press(const std::vector<INPUT_RECORD>& events) {
-    DWORD written = 0;
-    WriteConsoleInputW(consoleInput(), events.data(), static_cast<DWORD>(events.size()), &written);
-}
-
-// A typed line as the keyboard gives it: a press and a release per character.
-void typeLine(const std::wstring& line) {
-    std::vector<INPUT_RECORD> events;
-    for (wchar_t c : line + L"\r") {
-        const WORD key = c == L'\r' ? VK_RETURN : 0;
-        events.push_back(down(c, key));
-        events.push_back(up(c, key));
-    }
-    press(events);
 }
 
 void writeText(Console& console, const std::string& text) {
@@ -332,15 +280,6 @@ TEST_F(WindowsConsoleSize, TooSmallShowsTheNoticeAndKeepsTheTableForWhenItFits) 
     EXPECT_EQ(shownText(0, 9, 60), std::wstring(60, L' ')) << "the notice is gone";
 }
 
-// Waits until the console has taken every event put into its input.
-void awaitInputTaken() {
-    const ULONGLONG deadline = GetTickCount64() + 10000;
-    DWORD waiting = 1;
-    while (GetNumberOfConsoleInputEvents(consoleInput(), &waiting) && waiting != 0 &&
-           GetTickCount64() < deadline)
-        SwitchToThread();
-}
-
 // Keys pressed, one held so that it repeats, while the notice stands in the table's place end no
 // key wait: the wait goes on to the key pressed once the table is back.
 TEST_F(WindowsConsoleSize, KeysPressedAtTheNoticeEndNoWait) {
@@ -378,11 +317,7 @@ TEST_F(WindowsConsole, TypeAheadFromAKeyWaitIsDroppedAtTheQuestion) {
     writeText(console, "Q? ");
     // The answer is typed once the question is up: once the input holds nothing more.
     std::thread typist([] {
-        const ULONGLONG deadline = GetTickCount64() + 10000;
-        DWORD waiting = 1;
-        while (GetNumberOfConsoleInputEvents(consoleInput(), &waiting) && waiting != 0 &&
-               GetTickCount64() < deadline)
-            SwitchToThread();
+        awaitInputTaken();
         typeLine(L"K");
     });
     EXPECT_EQ(console.readWord(), "K");
@@ -390,9 +325,12 @@ TEST_F(WindowsConsole, TypeAheadFromAKeyWaitIsDroppedAtTheQuestion) {
     EXPECT_EQ(shownText(0, 23, 5), L"Q? K ");
 }
 
-// A finished line with no word brings the table and the question back, so that the next line is
-// echoed after the question again and no echo runs down the console.
-TEST_F(WindowsConsole, LineWithNoWordBringsThePictureBack) {
+// A line with no word leaves the question as it stands, and the next line is typed after it. The
+// Enter that ends a line moves nothing: on the last row of a console, a line end would scroll the
+// table.
+TEST_F(WindowsConsole, LineWithNoWordIsFollowedByTheNextAfterTheQuestion) {
+    console.setCursor(10, 24);
+    writeText(console, "M");
     console.setCursor(0, 23);
     writeText(console, "Q? ");
     typeLine(L"  ");
@@ -400,38 +338,246 @@ TEST_F(WindowsConsole, LineWithNoWordBringsThePictureBack) {
     typeLine(L"K");
     EXPECT_EQ(console.readWord(), "K");
     EXPECT_EQ(shownText(0, 23, 5), L"Q? K ");
-    EXPECT_EQ(shownText(0, 24, 3), L"   ");
-    // The Enter that ends the line is not echoed: on the last row of a console its echo would
-    // scroll the table.
+    EXPECT_EQ(shownText(0, 24, 12), L"          M ");
     const COORD cursor = bufferInfo().dwCursorPosition;
     EXPECT_EQ(cursor.Y, 23) << "the cursor stays on the question's row";
     EXPECT_EQ(cursor.X, 4) << "after the word";
 }
 
-// A line longer than one read of the console comes in parts; only its end is the end of a line,
-// so the picture is not put back over its echo before then.
-TEST_F(WindowsConsole, PartOfALongLineIsNoLineWithoutAWord) {
-    console.setCursor(10, 24);
-    writeText(console, "M");
-    console.setCursor(0, 23);
-    writeText(console, "Q? ");
-    typeLine(std::wstring(1030, L' ') + L"K");
-    EXPECT_EQ(console.readWord(), "K");
-    EXPECT_EQ(shown(10, 24).Char.UnicodeChar, L' ') << "the echo of the blanks stays";
+// The right half of a character of two cells: the same character marked as its halves, as
+// Windows' console holds it, or a character of no width where the console gives every character
+// one cell (Wine's), so that its terminal's row does not shift.
+bool isRightHalf(int x, int y) {
+    const CHAR_INFO left = shown(x - 1, y), right = shown(x, y);
+    const bool halves = (left.Attributes & COMMON_LVB_LEADING_BYTE) &&
+                        (right.Attributes & COMMON_LVB_TRAILING_BYTE) &&
+                        left.Char.UnicodeChar == right.Char.UnicodeChar;
+    return halves || right.Char.UnicodeChar == 0x200B;
 }
 
+// What row 23 shows after "Q? ", '#' for a right half, without the blanks at its end.
+std::wstring answerShown() {
+    std::wstring text;
+    for (int x = 3; x < 80; ++x)
+        text += isRightHalf(x, 23) ? L'#' : shown(x, 23).Char.UnicodeChar;
+    text.erase(text.find_last_not_of(L' ') + 1);
+    return text;
+}
+
+struct AnswerCase {
+    const char* name;
+    std::vector<INPUT_RECORD> keys; // Enter follows them
+    std::vector<std::string> words;
+    std::wstring shown; // as answerShown gives it
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.name;
+}
+
+class WindowsAnswer : public WindowsConsole, public testing::WithParamInterface<AnswerCase> {};
+
+// The answer is what its row shows, and all of it: a line typed after it gives the next word.
+TEST_P(WindowsAnswer, IsWhatTheRowShows) {
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
+    press(GetParam().keys + key(VK_RETURN, L'\r'));
+    typeLine(L"7");
+    for (const std::string& word : GetParam().words)
+        EXPECT_EQ(console.readWord(), word);
+    EXPECT_EQ(answerShown(), GetParam().shown);
+    EXPECT_EQ(console.readWord(), "7") << "nothing of the answer is left over";
+}
+
+const std::vector<INPUT_RECORD> backspace = key(VK_BACK, L'\b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WindowsAnswer,
+    testing::Values(
+        AnswerCase{"TabIsWhiteSpace", characters(L"queen\t2"), {"queen", "2"}, L"queen 2"},
+        AnswerCase{"WideCharacterTakesTwoCells",
+                   characters(L"\u4E2Dx"),
+                   {"\xE4\xB8\xAD"
+                    "x"},
+                   L"\u4E2D#x"},
+        AnswerCase{
+            "BackspaceErasesAWideCharacterWhole", characters(L"K\u4E2D") + backspace, {"K"}, L"K"},
+        AnswerCase{
+            "BackspaceErasesAMarkWithItsLetter", characters(L"Ke\u0301") + backspace, {"K"}, L"K"},
+        AnswerCase{"EscapeClearsTheAnswer",
+                   characters(L"zz") + key(VK_ESCAPE, 0x1B) + characters(L"K"),
+                   {"K"},
+                   L"K"},
+        // As Wine's console gives it from a terminal.
+        AnswerCase{"EscapeWithoutItsCharacter",
+                   characters(L"zz") + key(VK_ESCAPE) + characters(L"K"),
+                   {"K"},
+                   L"K"},
+        AnswerCase{"CtrlUClearsTheAnswer",
+                   characters(L"zz") + key('U', 0x15, LEFT_CTRL_PRESSED) + characters(L"K"),
+                   {"K"},
+                   L"K"},
+        AnswerCase{"CtrlWErasesTheLastWord",
+                   characters(L"K zz ") + key('W', 0x17, LEFT_CTRL_PRESSED),
+                   {"K"},
+                   L"K"},
+        AnswerCase{"CtrlBackspaceErasesTheLastWord",
+                   characters(L"K zz") + key(VK_BACK, 0x7F, LEFT_CTRL_PRESSED),
+                   {"K"},
+                   L"K"},
+        AnswerCase{"ControlsAndKeysWithoutCharacterPutNothingIn",
+                   characters(L"\x02K\x1d") + key(VK_F1) + key(VK_UP, 0, ENHANCED_KEY) +
+                       key(VK_DELETE, 0, ENHANCED_KEY) + key(VK_INSERT, 0, ENHANCED_KEY) +
+                       key(VK_HOME, 0, ENHANCED_KEY),
+                   {"K"},
+                   L"K"},
+        AnswerCase{"EnterBeforeTheEndTakesTheWholeAnswer",
+                   characters(L"10") + key(VK_LEFT, 0, ENHANCED_KEY) +
+                       key(VK_LEFT, 0, ENHANCED_KEY),
+                   {"10"},
+                   L"10"},
+        AnswerCase{"HeldKeyRepeats", {down(L'k', 'K', 0, 3), up(L'k', 'K')}, {"kkk"}, L"kkk"},
+        AnswerCase{"AltCode",
+                   {down(0, VK_MENU, LEFT_ALT_PRESSED), down(0, VK_NUMPAD1, LEFT_ALT_PRESSED),
+                    up(0, VK_NUMPAD1, LEFT_ALT_PRESSED), down(0, VK_NUMPAD3, LEFT_ALT_PRESSED),
+                    up(0, VK_NUMPAD3, LEFT_ALT_PRESSED), down(0, VK_NUMPAD0, LEFT_ALT_PRESSED),
+                    up(0, VK_NUMPAD0, LEFT_ALT_PRESSED), up(L'\u00E9', VK_MENU)},
+                   {"\xC3\xA9"},
+                   L"\u00E9"},
+        // No cell holds it: the replacement character and a blank take its two cells.
+        AnswerCase{"CharacterOutsideTheBasicPlane",
+                   characters(L"\U0001F600x"),
+                   {"\xF0\x9F\x98\x80x"},
+                   L"\uFFFD x"},
+        AnswerCase{"CtrlZWithinAnAnswerIsNoEnd",
+                   characters(L"a\x1a"
+                              L"b"),
+                   {"ab"},
+                   L"ab"},
+        AnswerCase{
+            "CtrlZErasedIsNoEnd", characters(L"\x1a") + backspace + characters(L"K"), {"K"}, L"K"}),
+    [](const testing::TestParamInfo<AnswerCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
+// Enter ends the answer wherever the cursor keys put the console's cursor, whether the console
+// inserts or overwrites what is typed: the answer is never the console's own line editing.
+TEST_F(WindowsConsole, EnterWithinTheAnswerTakesItWholeInInsertAndOverwriteMode) {
+    DWORD found = 0;
+    GetConsoleMode(consoleInput(), &found);
+    for (const bool inserting : {true, false}) {
+        const DWORD insert = inserting ? ENABLE_INSERT_MODE : 0;
+        SetConsoleMode(consoleInput(),
+                       (found & ~DWORD{ENABLE_INSERT_MODE}) | insert | ENABLE_EXTENDED_FLAGS);
+        console.setCursor(0, 23);
+        writeText(console, "Q? ");
+        press(characters(L"K") + key(VK_LEFT, 0, ENHANCED_KEY) + key(VK_RETURN, L'\r'));
+        EXPECT_EQ(console.readWord(), "K") << (inserting ? "inserting" : "overwriting");
+    }
+    SetConsoleMode(consoleInput(), found);
+}
+
+// Rows 0 to 22, and row 24 where the console has it, as the console holds them.
+std::vector<std::wstring> rowsBesideTheAnswer(int rows) {
+    std::vector<std::wstring> shown;
+    for (int y = 0; y < rows; ++y)
+        shown.push_back(y == 23 ? L"" : shownText(0, y, 80));
+    return shown;
+}
+
+// Waits until the condition holds, for at most 10 s: whether it did.
+bool eventually(const std::function<bool()>& condition) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!condition()) {
+        if (GetTickCount64() > deadline)
+            return false;
+        SwitchToThread();
+    }
+    return true;
+}
+
+wchar_t letter(int i) {
+    return static_cast<wchar_t>(L'a' + i % 26);
+}
+
+std::wstring letters(int count) {
+    std::wstring text;
+    for (int i = 0; i < count; ++i)
+        text += letter(i);
+    return text;
+}
+
+class WindowsLongAnswer : public WindowsConsoleSize, public testing::WithParamInterface<SHORT> {};
+
+// 140 letters typed at the question and erased again, a key at a time: the answer scrolls
+// sideways within its row, its end and the cursor in view, and nothing outside the row moves.
+TEST_P(WindowsLongAnswer, ScrollsWithinItsRowAndNothingElseMoves) {
+    const int rows = GetParam();
+    resizeTo(80, static_cast<SHORT>(rows));
+    press({down(L'.', 0)});
+    console.readKey(); // takes the new size
+    for (int y = 0; y < rows; ++y) {
+        console.setCursor(0, y);
+        writeText(console, std::string(80, static_cast<char>(y == 23 ? ' ' : 'A' + y)));
+    }
+    const std::wstring question = L"What card would you like to ask for? ";
+    console.setCursor(0, 23);
+    writeText(console, std::string(question.begin(), question.end()));
+    std::string word;
+    std::thread reader([this, &word] { word = console.readWord(); });
+    // The cursor after the question: the picture is sent, and the answer is read.
+    EXPECT_TRUE(eventually([] {
+        const COORD at = bufferInfo().dwCursorPosition;
+        return at.X == 37 && at.Y == 23;
+    }));
+    const std::vector<std::wstring> table = rowsBesideTheAnswer(rows);
+    int typed = 0;
+    // The letter last typed stands before the cursor, which stays within the row.
+    const auto shows = [&typed, &question] {
+        const COORD at = bufferInfo().dwCursorPosition;
+        if (at.Y != 23 || at.X >= 80)
+            return false;
+        return typed == 0 ? at.X == static_cast<SHORT>(question.size())
+                          : shown(at.X - 1, 23).Char.UnicodeChar == letter(typed - 1);
+    };
+    const auto step = [&](const std::vector<INPUT_RECORD>& keys, int change) {
+        press(keys);
+        typed += change;
+        const bool drawn = eventually(shows);
+        EXPECT_TRUE(drawn) << typed << " letters: " << shownText(0, 23, 80);
+        EXPECT_EQ(rowsBesideTheAnswer(rows), table) << typed << " letters";
+        EXPECT_EQ(shownText(0, 23, 37), question) << typed << " letters";
+        return drawn;
+    };
+    while (typed < 140 && step(characters(std::wstring(1, letter(typed))), 1)) {
+    }
+    EXPECT_EQ(shownText(37, 23, 1), L"<") << "letters lie to the left";
+    while (typed > 42 && step(backspace, -1)) {
+    }
+    EXPECT_EQ(shownText(37, 23, 43), letters(42) + L" ") << "all of a line that fits is shown";
+    while (typed > 0 && step(backspace, -1)) {
+    }
+    typeLine(L"K");
+    reader.join();
+    EXPECT_EQ(word, "K");
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, WindowsLongAnswer, testing::Values(24, 25),
+                         [](const testing::TestParamInfo<SHORT>& testCase) {
+                             return "80x" + std::to_string(testCase.param);
+                         });
+
 // Input ends for good here, so this comes last among the reading tests.
-TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrlZ) {
+TEST_F(WindowsConsole, WordsComeFromTypedLinesDrawnInTheAttributeAndEndWithCtrlZ) {
     console.setCursor(0, 23);
     console.setAttribute(attributes::blackOnBrightWhite);
     writeText(console, "Q? ");
-    // Longer than one read of the console, and the second read starts with a Ctrl-Z that is
-    // not at the start of a line. Only the start of so long a word is kept.
+    // Only the start of so long a word is kept; a Ctrl-Z within it is no end.
     const std::wstring longWord = std::wstring(1022, L'w') + L"\x1az";
     typeLine(L"  A 10");
     typeLine(L" \t ");
     typeLine(L"k " + longWord + L" 7");
-    typeLine(L"\x1a");
+    press(characters(L"\x1a") + key(VK_RETURN, L'\r'));
 
     EXPECT_EQ(console.readWord(), "A");
     EXPECT_EQ(shownText(0, 23, 9), L"Q?   A 10");
@@ -440,7 +586,12 @@ TEST_F(WindowsConsole, WordsComeFromTypedLinesEchoedInTheAttributeAndEndWithCtrl
     EXPECT_EQ(console.readWord(), "k");
     EXPECT_EQ(console.readWord(), std::string(WordReader::longestKept, 'w'));
     EXPECT_EQ(console.readWord(), "7");
+    // Asked again, as the game asks: the answer goes after the question.
+    console.setCursor(0, 23);
+    writeText(console, "Q? ");
     EXPECT_EQ(console.readWord(), "");
+    EXPECT_EQ(shownText(0, 23, 6), L"Q? ^Z ")
+        << "the end of input is shown as the console echoes it";
     EXPECT_EQ(console.readWord(), "");
 }
 

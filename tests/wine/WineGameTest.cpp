@@ -9,6 +9,7 @@
 #include "tests/toolkit/PtyTerminal.h"
 #include "tests/toolkit/WideHand.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -414,6 +415,195 @@ TEST(WineGame, ConsoleOf80By24ShowsTheTableAndEnterMovesNothing) {
     expectTableLabels(terminal);
     terminal.send("\x03");
     ASSERT_TRUE(terminal.waitForExit(wineExit).has_value()) << terminal.screenText();
+}
+
+// The answer was played: a message follows, the game ends, or the cards came over and the
+// question is back.
+void expectPlayed(PtyTerminal& terminal, const std::string& keys) {
+    const std::vector<std::string> hand = handRanks(terminal);
+    const std::size_t mark = terminal.bytesReceived();
+    terminal.send(keys);
+    const Stop stop = waitForWineRest(terminal, mark);
+    EXPECT_TRUE(stop == Stop::KeyWait || stop == Stop::End ||
+                (stop == Stop::Question && handRanks(terminal) != hand))
+        << stopName(stop) << " after " << keys << "\n"
+        << terminal.screenText();
+}
+
+// Rows 0 to 22: all of the table but the question's row.
+std::vector<std::string> tableAboveTheQuestion(const PtyTerminal& terminal) {
+    std::vector<std::string> rows = tablePicture(terminal);
+    rows.resize(messageRow);
+    return rows;
+}
+
+struct Insertion {
+    const char* name;
+    const char* first; // keys that make the console's line editing insert or overwrite
+};
+
+void PrintTo(const Insertion& insertion, std::ostream* out) {
+    *out << insertion.name;
+}
+
+class WineEnterWithinTheAnswer : public testing::TestWithParam<Insertion> {};
+
+// Enter pressed with the cursor moved back into the answer ends all of it, whether the console
+// was set to insert or, with its Insert key, to overwrite: K, Left, Enter asks for kings.
+TEST_P(WineEnterWithinTheAnswer, AsksForAllOfIt) {
+    PtyTerminal::Options options = underWine("askcards-noquit");
+    options.argv.insert(options.argv.end(), {"--deal", "1"});
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    const std::vector<std::string> hand = handRanks(terminal);
+    ASSERT_NE(std::find(hand.begin(), hand.end(), "K"), hand.end()) << terminal.screenText();
+    expectPlayed(terminal, std::string(GetParam().first) + "K\x1b[D\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WineEnterWithinTheAnswer,
+                         testing::Values(Insertion{"Inserting", ""},
+                                         Insertion{"Overwriting", "\x1b[2~"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+std::string letters(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+class WineLongAnswer : public testing::TestWithParam<int> {};
+
+// 140 letters typed at the question and erased again, 20 at a time: the answer scrolls sideways
+// within the question's row, the cursor after its end, and the table above stays where it is.
+TEST_P(WineLongAnswer, ScrollsWithinTheQuestionsRow) {
+    PtyTerminal::Options options = underWine("askcards-noquit");
+    options.rows = GetParam();
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    const std::vector<std::string> table = tableAboveTheQuestion(terminal);
+    int typed = 0;
+    // The letter last typed stands before the cursor, on the question's row.
+    const auto shows = [&terminal, &typed] {
+        const PtyTerminal::Position at = terminal.cursor();
+        if (at.y != messageRow || at.x >= terminal.columns())
+            return false;
+        return typed == 0 ? at == atAnswer
+                          : terminal.text(at.x - 1, messageRow, 1) ==
+                                letters(typed).substr(static_cast<std::size_t>(typed - 1));
+    };
+    const auto step = [&](const std::string& keys, int change) {
+        terminal.send(keys);
+        typed += change;
+        const bool drawn = terminal.waitUntil(shows);
+        EXPECT_TRUE(drawn) << typed << " letters\n" << terminal.screenText();
+        EXPECT_EQ(tableAboveTheQuestion(terminal), table) << typed << " letters";
+        EXPECT_EQ(terminal.text(0, messageRow, 36), question) << typed << " letters";
+        EXPECT_EQ(terminal.rowsScrolledOff(), 0) << typed << " letters";
+        return drawn;
+    };
+    while (typed < 140 && step(letters(typed + 20).substr(static_cast<std::size_t>(typed)), 20)) {
+    }
+    EXPECT_EQ(terminal.text(atAnswer.x, messageRow, 1), "<") << terminal.screenText();
+    while (typed > 0 && step(std::string(20, '\x7f'), -20)) {
+    }
+    EXPECT_EQ(terminal.text(atAnswer.x, messageRow, 43), std::string(43, ' '));
+    expectPlayed(terminal, heldRank(terminal) + "\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, WineLongAnswer, testing::Values(24, 25),
+                         [](const testing::TestParamInfo<int>& testCase) {
+                             return "80x" + std::to_string(testCase.param);
+                         });
+
+// Escape clears the answer, as in any console program; what is typed next is the answer.
+TEST(WineGame, EscapeClearsTheAnswer) {
+    PtyTerminal terminal(underWine("askcards-noquit"));
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    terminal.send("zzz");
+    ASSERT_TRUE(terminal.waitForText(atAnswer.x, messageRow, "zzz")) << terminal.screenText();
+    // Alone, so that the console takes it for the key and not the start of a sequence.
+    terminal.send("\x1b");
+    ASSERT_TRUE(terminal.waitUntil([&terminal] {
+        return terminal.text(atAnswer.x, messageRow, 3) == "   " && terminal.cursor() == atAnswer;
+    })) << terminal.screenText();
+    expectPlayed(terminal, heldRank(terminal) + "\r");
+}
+
+// A TAB separates words as a blank does: the word after it is asked for next.
+TEST(WineGame, TabSeparatesTheWordsOfTheAnswer) {
+    PtyTerminal terminal(underWine("askcards-noquit"));
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    terminal.send("zz\t");
+    ASSERT_TRUE(terminal.waitUntil([&terminal] {
+        return terminal.cursor() == PtyTerminal::Position{atAnswer.x + 3, messageRow};
+    })) << terminal.screenText();
+    EXPECT_EQ(terminal.text(atAnswer.x, messageRow, 4), "zz  ");
+    expectPlayed(terminal, heldRank(terminal) + "\r");
+}
+
+// A character of two cells takes two columns of the terminal, the rest of the row after it, and
+// Backspace erases it whole; on a terminal of 80 x 24 nothing scrolls.
+TEST(WineGame, WideCharacterTakesTwoColumnsAndIsErasedWhole) {
+    PtyTerminal::Options options = underWine("askcards-noquit");
+    options.rows = 24;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(waitForQuestion(terminal, firstTable)) << terminal.screenText();
+    const std::vector<std::string> table = tableAboveTheQuestion(terminal);
+    terminal.send("\xE4\xB8\xAD"
+                  "x");
+    ASSERT_TRUE(terminal.waitUntil([&terminal] {
+        return terminal.text(atAnswer.x + 2, messageRow, 1) == "x" &&
+               terminal.cursor() == PtyTerminal::Position{atAnswer.x + 3, messageRow};
+    })) << terminal.screenText();
+    EXPECT_EQ(terminal.cell(atAnswer.x, messageRow).character, U'\u4E2D');
+    EXPECT_EQ(tableAboveTheQuestion(terminal), table);
+    EXPECT_EQ(terminal.rowsScrolledOff(), 0);
+    EXPECT_TRUE(terminal.cell(79, messageRow).isBlank()) << terminal.screenText();
+    EXPECT_TRUE(terminal.cell(79, messageRow).background.isIndex(brightWhite));
+    terminal.send("\x7f\x7f");
+    ASSERT_TRUE(terminal.waitUntil([&terminal] {
+        return terminal.cursor() == atAnswer && terminal.text(atAnswer.x, messageRow, 3) == "   ";
+    })) << terminal.screenText();
+    EXPECT_EQ(tableAboveTheQuestion(terminal), table);
+    expectPlayed(terminal, heldRank(terminal) + "\r");
+}
+
+// The row at which the text starts, -1 when none does.
+int rowStartingWith(const PtyTerminal& terminal, const std::string& text) {
+    for (int y = 0; y < terminal.rows(); ++y)
+        if (terminal.rowText(y).starts_with(text))
+            return y;
+    return -1;
+}
+
+// In lines on a console, an answer typed at the question ends its line, as the console's own
+// echo ends it: the question that follows, and the result, start on lines of their own.
+TEST(WineGame, PlainAnswerEndsItsLine) {
+    PtyTerminal::Options options = underWine("askcards");
+    options.argv.insert(options.argv.end(), {"--plain", "--deal", "42"});
+    PtyTerminal terminal(options);
+    int asked = -1;
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] {
+            // Typed before Wine's console has the terminal's echo off, the line would be the
+            // terminal's.
+            asked = rowStartingWith(terminal, question);
+            return asked >= 0 && terminal.cursor() == PtyTerminal::Position{37, asked} &&
+                   terminal.echoIsOff();
+        },
+        firstTable))
+        << terminal.screenText();
+    terminal.send("zz\r");
+    ASSERT_TRUE(terminal.waitUntil([&] {
+        return terminal.text(0, asked + 1, 36) == question &&
+               terminal.cursor() == PtyTerminal::Position{37, asked + 1};
+    })) << terminal.screenText();
+    EXPECT_EQ(terminal.text(0, asked, 40), question + " zz ");
+    terminal.send("x\r");
+    expectExitedNormally(terminal, wineExit);
+    EXPECT_EQ(terminal.text(0, asked + 1, 39), question + " x ");
+    EXPECT_TRUE(isResult(terminal.rowText(asked + 2))) << terminal.screenText();
 }
 
 class WineSmallConsole : public testing::TestWithParam<PtyTerminal::Position> {};
