@@ -9,7 +9,8 @@
 #include <string_view>
 
 // The console the game is shown on: a grid of character cells with a cursor and a current text
-// attribute, a line-edited word reader and an unechoed single-key reader.
+// attribute, a word reader whose typed line the console draws and edits itself, and an unechoed
+// single-key reader.
 //
 // This header is the whole of it. Each platform has its own source (a POSIX terminal, the Windows
 // console), and the tests link a scripted stand-in in their place; the build picks exactly one.
@@ -71,10 +72,12 @@ public:
     // before it: what write does for one character, done for a whole row or grid in one call.
     void writeCells(std::span<const ScreenCell> cells, std::uint16_t baseAttribute);
 
-    // The next white-space delimited word of standard input, read with the console's own line
-    // editing and echo. Words are never empty, so an empty result means that standard input has
-    // ended; it then comes back at once on every call. Standard input that cannot be read ends the
-    // program, saying why, with the console given back first.
+    // The next white-space delimited word of standard input. A line typed at the table is drawn
+    // by the console after the question written last, where that left the cursor, scrolling
+    // sideways within its row, and edited there key by key until Enter. Words are never empty, so
+    // an empty result means that standard input has ended; it then comes back at once on every
+    // call. Standard input that cannot be read ends the program, saying why, with the console given
+    // back first.
     //
     // In the lines a line with no word on it is an answer too, so that a listener who presses
     // Enter alone hears something: it is read as blankLine, which no word can be. At the table it
