@@ -578,7 +578,8 @@ int rowStartingWith(const PtyTerminal& terminal, const std::string& text) {
 }
 
 // In lines on a console, an answer typed at the question ends its line, as the console's own
-// echo ends it: the question that follows, and the result, start on lines of their own.
+// echo ends it: the answer to a refused word, the question that follows and the result start on
+// lines of their own.
 TEST(WineGame, PlainAnswerEndsItsLine) {
     PtyTerminal::Options options = underWine("askcards");
     options.argv.insert(options.argv.end(), {"--plain", "--deal", "42"});
@@ -596,14 +597,16 @@ TEST(WineGame, PlainAnswerEndsItsLine) {
         << terminal.screenText();
     terminal.send("zz\r");
     ASSERT_TRUE(terminal.waitUntil([&] {
-        return terminal.text(0, asked + 1, 36) == question &&
-               terminal.cursor() == PtyTerminal::Position{37, asked + 1};
+        return terminal.text(0, asked + 2, 36) == question &&
+               terminal.cursor() == PtyTerminal::Position{37, asked + 2};
     })) << terminal.screenText();
     EXPECT_EQ(terminal.text(0, asked, 40), question + " zz ");
+    EXPECT_TRUE(terminal.rowText(asked + 1).starts_with("Ask for a rank you hold: "))
+        << terminal.screenText();
     terminal.send("x\r");
     expectExitedNormally(terminal, wineExit);
-    EXPECT_EQ(terminal.text(0, asked + 1, 39), question + " x ");
-    EXPECT_TRUE(isResult(terminal.rowText(asked + 2))) << terminal.screenText();
+    EXPECT_EQ(terminal.text(0, asked + 2, 39), question + " x ");
+    EXPECT_TRUE(isResult(terminal.rowText(asked + 3))) << terminal.screenText();
 }
 
 class WineSmallConsole : public testing::TestWithParam<PtyTerminal::Position> {};
