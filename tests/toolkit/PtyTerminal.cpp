@@ -398,7 +398,12 @@ void PtyTerminal::resizeUnread(int columns, int rows) {
 }
 
 void PtyTerminal::feedEmulator(std::string_view bytes) {
-    vterm_input_write(vterm.get(), bytes.data(), bytes.size());
+    // The start of a character that the program's output broke off came before these bytes: the
+    // emulator takes it first, as a terminal would have.
+    std::string whole = std::move(unfinished);
+    unfinished.clear();
+    whole.append(bytes);
+    vterm_input_write(vterm.get(), whole.data(), whole.size());
 }
 
 void PtyTerminal::reap() {
