@@ -344,8 +344,8 @@ std::string Console::readWord() {
     if (CellOutput* cells = std::get_if<CellOutput>(&s.shown))
         cells->startAnswer(s.attribute);
     sendPending();
-    std::string word = s.words.next([&s](std::string& bytes) { return s.readInput(bytes); },
-                                    s.toldInLines());
+    std::string word =
+        s.words.next([&s](std::string& bytes) { return s.readInput(bytes); }, s.toldInLines());
     if (s.readError != 0) {
         restore();
         cannotRead(s.readError);

@@ -40,7 +40,8 @@ std::vector<InputEvent> decodedInPieces(std::string_view bytes, std::size_t piec
 
 void checkView(const AnswerLine& line, int room) {
     const AnswerLine::View view = line.view(room);
-    if (view.cursor < 0 || view.cursor >= room || view.cells.size() > static_cast<std::size_t>(room))
+    if (view.cursor < 0 || view.cursor >= room ||
+        view.cells.size() > static_cast<std::size_t>(room))
         fail("the line shows outside its room");
     for (std::size_t i = 0; i < view.cells.size(); ++i) {
         const bool rightHalf = view.cells[i] == characterWidth::rightHalf;
