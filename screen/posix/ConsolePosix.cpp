@@ -459,7 +459,7 @@ void Console::State::showAscii() {
             cell.glyph = asciiFor(cell.glyph);
     if (answering)
         drawAnswer();
-    frames.oweWhole();
+    frames.oweWhole(false);
 }
 
 // The next key, with the terminal's answers, Ctrl-L and the signals dealt with on the way;
@@ -488,7 +488,7 @@ bool Console::State::takenHere(const InputEvent& event) {
         return true;
     }
     if (event.kind == InputEvent::Kind::redraw) {
-        frames.oweWhole();
+        frames.oweWhole(false);
         frames.send(asciiOnly);
         return true;
     }
@@ -563,22 +563,23 @@ void Console::State::act(const posixSignals::Events& events) {
         retakeOwed = true;
     if (events.resized) {
         size.read(fds.output);
-        frames.oweWhole();
+        frames.oweWhole(false);
     }
 }
 
 // After a continue the terminal may have been someone else's: its mode and size are taken
-// again, and the whole picture shown.
+// again, and the whole picture shown, ahead of what the system still held of older ones.
 void Console::State::retake() {
     takeKeyboard();
     size.read(fds.output);
-    frames.dropUnsent();
+    frames.oweWhole(!decoder.owesCursorReport());
 }
 
 void Console::State::suspend() {
     awaitOwedAnswer();
+    // The shell comes at once, not after what the terminal has still to read of the game.
+    frames.oweWhole(true);
     posixSignals::leaveTerminal(posixSignals::Output::NeverWait);
-    frames.dropUnsent();
     posixSignals::stopHere();
     // Taken again once what came with the continue is known: a signal sent to the stopped game
     // (the shell's kill) ends it without a picture over the shell.

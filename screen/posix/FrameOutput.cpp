@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +69,7 @@ void FrameOutput::composeWhole(bool ascii) {
         unsent += terminalSize->notice(programName(), ascii);
     unsentFrom = 0;
     cut = wholeOwed = changed = false;
+    started = true;
     if (fits)
         shown.catchUpWith(wanted);
     else
@@ -105,6 +107,7 @@ bool FrameOutput::composeChanges() {
     unsent.append(frameBytes.get(), size);
     unsentFrom = 0;
     cut = changed = false;
+    started = true;
     shown.catchUpWith(wanted, differing);
     TerminalHandback::ofThisProcess().notePen(wanted.echo() != attributes::terminalDefault,
                                               wanted.cursorColumn() != 0);
@@ -141,21 +144,19 @@ bool FrameOutput::queueEmpty() const {
 #endif
 }
 
-void FrameOutput::oweWhole() {
-    cut = cut || (writing() && unsentFrom > 0);
-    unsent.clear();
-    unsentFrom = 0;
-    wholeOwed = true;
-    TerminalHandback::ofThisProcess().midFrame(false);
-}
-
-void FrameOutput::dropUnsent() {
-    cut = cut || (writing() && unsentFrom > 0);
+// Older pictures that the terminal has not read yet are of no use to it any more: where the game
+// is in front of it, the system drops what it still holds of them, and a cancel ends whatever
+// sequence the drop cut.
+void FrameOutput::oweWhole(bool dropQueued) {
+    const bool cutHere = writing() && unsentFrom > 0;
     unsent.clear();
     unsentFrom = 0;
     queueHeld = false;
     wholeOwed = true;
-    TerminalHandback::ofThisProcess().midFrame(false);
+    const bool dropped = dropQueued && outputIsTerminal && started && inForeground(outputFd) &&
+                         ::tcflush(outputFd, TCOFLUSH) == 0;
+    cut = cut || cutHere || dropped;
+    TerminalHandback::ofThisProcess().midFrame(cut);
 }
 
 void FrameOutput::givenBack() {

@@ -36,8 +36,9 @@ public:
     // resize or the person's asking for it. ascii: the notice of a terminal too small for the
     // table in ASCII.
     // What is left of a picture under way is dropped: the whole picture goes in its place, after
-    // a cancel of any sequence the cut left open.
-    void oweWhole();
+    // a cancel of any sequence the cut left open. With dropQueued, what the system still holds of
+    // the pictures sent is dropped too, where it can be.
+    void oweWhole(bool dropQueued);
     // Sends what the terminal takes now: the rest of the picture under way, then the newest
     // picture's changes once the terminal has taken the last one.
     void send(bool ascii);
@@ -45,9 +46,6 @@ public:
     bool writing() const { return unsentFrom < unsent.size(); }
     // A newer picture waits for the terminal's output queue to empty.
     bool waitingForQueue() const { return queueHeld; }
-    // The terminal was someone else's (a suspension, a continue): what was not written is
-    // dropped, after a cancel of any sequence it cut, and the whole picture is owed.
-    void dropUnsent();
     // The terminal was given back: its cursor on a line of its own, in its own colours.
     void givenBack();
 
@@ -71,6 +69,8 @@ private:
     // The picture wanted may differ from the one shown: it was written to since they were compared.
     bool changed = true;
     bool cut = false;
+    // A picture was sent: what the system holds for the terminal is the game's own.
+    bool started = false;
     bool queueHeld = false;
     WindowTitle windowTitle;
 };
