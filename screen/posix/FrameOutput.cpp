@@ -13,7 +13,8 @@
 
 namespace {
 
-// Ends an escape sequence that a picture cut short left open.
+// Ends an escape sequence that a picture cut short left open; a character cut short the terminal
+// ends with its stand-in, which the whole picture after it clears.
 constexpr const char* cancel = "\x18";
 
 } // namespace

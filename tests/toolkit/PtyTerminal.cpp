@@ -51,6 +51,30 @@ std::size_t completeUtf8Prefix(const std::string& bytes) {
     return size;
 }
 
+// A terminal ends a UTF-8 character that another byte broke off (output dropped in its midst, say)
+// with a stand-in, and reads the byte afresh; the emulator would hold the broken start until the
+// next character of several bytes and garble that one.
+std::string mendBrokenUtf8(const std::string& bytes) {
+    static constexpr std::string_view standIn = "\xef\xbf\xbd";
+    std::string mended;
+    mended.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        std::size_t got = 1;
+        while (got < length && i + got < bytes.size() &&
+               (static_cast<unsigned char>(bytes[i + got]) & 0xC0) == 0x80)
+            ++got;
+        if (got < length && i + got < bytes.size())
+            mended += standIn;
+        else
+            mended.append(bytes, i, got);
+        i += got;
+    }
+    return mended;
+}
+
 void setFlags(int fd, int descriptorFlags, int statusFlags) {
     if (descriptorFlags != 0)
         ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | descriptorFlags);
@@ -403,7 +427,8 @@ void PtyTerminal::feedEmulator(std::string_view bytes) {
     std::string whole = std::move(unfinished);
     unfinished.clear();
     whole.append(bytes);
-    vterm_input_write(vterm.get(), whole.data(), whole.size());
+    const std::string mended = mendBrokenUtf8(whole);
+    vterm_input_write(vterm.get(), mended.data(), mended.size());
 }
 
 void PtyTerminal::reap() {
@@ -452,7 +477,8 @@ void PtyTerminal::takeIn(const char* bytes, std::size_t size) {
     whole.append(bytes, size);
     const std::size_t complete = completeUtf8Prefix(whole);
     unfinished = whole.substr(complete);
-    vterm_input_write(vterm.get(), whole.data(), complete);
+    const std::string mended = mendBrokenUtf8(whole.substr(0, complete));
+    vterm_input_write(vterm.get(), mended.data(), mended.size());
 }
 
 std::size_t PtyTerminal::pumpAtMost(std::size_t limit) {
