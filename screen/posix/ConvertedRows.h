@@ -15,8 +15,8 @@
 //
 // Measured on a whole game (callgrind, the play preset, deals 1-5, median): the game hands over
 // all 24 rows for every picture, some 110 pictures a game, and turning 1,920 cells into glyphs
-// costs about 12,000 instructions a picture; without this the game takes 7.2 M instructions, with
-// it 5.8 M.
+// costs about 12,000 instructions a picture; without this the game takes 7.0 M instructions, with
+// it 5.9 M.
 class ConvertedRows {
 public:
     static constexpr int columns = table::columns;

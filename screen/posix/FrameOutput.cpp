@@ -75,6 +75,7 @@ void FrameOutput::composeWhole(bool ascii) {
         shown.catchUpWith(wanted);
     else
         shown.forget();
+    wanted.compared();
     TerminalHandback::ofThisProcess().notePen(fits && wanted.echo() != attributes::terminalDefault,
                                               true);
 }
@@ -94,6 +95,7 @@ bool FrameOutput::composeChanges() {
     const TerminalPicture::Rows differing = wanted.rowsDifferingFrom(shown);
     if (wanted.isShownBy(shown, differing) && !windowTitle.owed()) {
         changed = false;
+        wanted.compared();
         return false;
     }
     if (!queueEmpty()) {
@@ -110,6 +112,7 @@ bool FrameOutput::composeChanges() {
     cut = changed = false;
     started = true;
     shown.catchUpWith(wanted, differing);
+    wanted.compared();
     TerminalHandback::ofThisProcess().notePen(wanted.echo() != attributes::terminalDefault,
                                               wanted.cursorColumn() != 0);
     return true;
@@ -165,5 +168,6 @@ void FrameOutput::givenBack() {
     wanted.setEchoAttribute(attributes::terminalDefault);
     // Only the rows that differ are copied, not the whole picture.
     shown.catchUpWith(wanted);
+    wanted.compared();
     wholeOwed = false;
 }

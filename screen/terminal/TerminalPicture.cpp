@@ -474,7 +474,8 @@ void TerminalPicture::forgetRows(int first, int last) {
 TerminalPicture::Rows TerminalPicture::rowsDifferingFrom(const TerminalPicture& shown) const {
     Rows differing = 0;
     for (int y = 0; y < rows; ++y)
-        if (!shown.rowKnown[index(y)] || !sameRow(cells[index(y)], shown.cells[index(y)]))
+        if (!shown.rowKnown[index(y)] ||
+            (holds(written, y) && !sameRow(cells[index(y)], shown.cells[index(y)])))
             differing |= Rows{1} << y;
     return differing;
 }

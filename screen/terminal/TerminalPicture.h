@@ -52,6 +52,7 @@ public:
     void put(int x, int y, char32_t glyph, std::uint16_t attribute) {
         if (x >= 0 && x < columns && y >= 0 && y < rows) {
             cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {glyph, attribute};
+            written |= Rows{1} << y;
             if (glyph == rightHalf)
                 mayHoldWide |= Rows{1} << y;
         }
@@ -60,7 +61,13 @@ public:
         return cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
     }
     // Row y's cells, to be written in place; the caller keeps to the picture's rows.
-    std::span<Cell, columns> row(int y) { return cells[static_cast<std::size_t>(y)]; }
+    std::span<Cell, columns> row(int y) {
+        written |= Rows{1} << y;
+        return cells[static_cast<std::size_t>(y)];
+    }
+    // The picture was compared with one that now shows it (it was caught up with this one): only
+    // the rows written to from now on may differ from it, as far as that one's rows are known.
+    void compared() { written = 0; }
 
     // Where the cursor is left: x up to columns, just past the last one; nowhere when unknown.
     void placeCursor(int x, int y);
@@ -116,6 +123,8 @@ private:
     std::array<Row, rows> cells{};
     // The rows a two-cell character was put into; only those are looked at for one.
     Rows mayHoldWide = 0;
+    // The rows written to since the picture was last compared; all of them until it was.
+    Rows written = ~Rows{0};
     int cursorX = nowhere, cursorY = nowhere;
     std::uint16_t echoAttribute = attributes::terminalDefault;
     TerminalDescription description;
