@@ -29,7 +29,6 @@ constexpr int resizes = 40;
 constexpr Milliseconds resizeGap{50};
 // The whole table as it is sent, with its title: a little over 1,900 bytes, up to about 2,100.
 constexpr std::size_t leastWholePicture = 1900;
-constexpr std::size_t wholePicture = 2100;
 
 // Takes in the terminal's output no faster than the rate since it was made: the pace of the
 // terminal itself, not a wait for the program.
