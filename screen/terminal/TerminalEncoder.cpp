@@ -371,10 +371,6 @@ void TerminalEncoder::deleteCells(int count) {
     send([count](auto& out) { sequence(out, count, 'P'); });
 }
 
-bool TerminalEncoder::penIsDefault() const {
-    return penNow.foreground == defaultColour && penNow.background == defaultColour;
-}
-
 std::size_t TerminalEncoder::colourChangeBytes(Pen& from, std::uint16_t attribute,
                                                bool foregroundSeen) const {
     const ColourChange change = colourChange(from, attribute, foregroundSeen);

@@ -128,7 +128,6 @@ public:
 
     int cursorX() const { return x; }
     int cursorY() const { return y; }
-    bool penIsDefault() const;
     std::size_t size() const { return length; }
     std::string_view bytes() const;
     bool overflowed() const { return length > capacity && buffer != nullptr; }
