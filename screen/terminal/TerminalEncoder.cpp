@@ -39,16 +39,17 @@ constexpr ColourNumbers plainBackgrounds = colourNumbers(40, 40);
 // end on, the first character set as the one in use, the pen in the terminal's own colours.
 constexpr const char* knownStart = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f\x1b[0m";
 
-// Rows, columns, counts and colour numbers take at most three digits, told without a division.
-std::size_t digitsOf(int value) {
-    if (value < 10)
-        return 1;
-    if (value < 100)
-        return 2;
+// The digits of a larger count.
+std::size_t manyDigitsOf(int value) {
     std::size_t digits = 3;
     for (value /= 1000; value > 0; value /= 10)
         ++digits;
     return digits;
+}
+
+// Rows, columns, counts and colour numbers take at most three digits, told without a division.
+inline std::size_t digitsOf(int value) {
+    return value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : manyDigitsOf(value);
 }
 
 // The decimal digits of a value that is not negative, into `out`, which holds 12: how many.
@@ -59,61 +60,152 @@ std::size_t decimal(int value, char* out) {
     return count;
 }
 
-// What appendSequence sends: the introducer, the count unless it is 1, the final byte.
-std::size_t sequenceBytes(int count) {
-    return 3 + (count != 1 ? digitsOf(count) : 0);
-}
+// The two sinks a sequence is written to: one forms its bytes, the other only counts them. Every
+// sequence is written once, for both, so that what is counted is what is sent. The writers are
+// inline, as moves are weighed many times a frame: counted, a sequence comes to a few additions.
 
-// What horizontalMove and verticalMove send.
-std::size_t horizontalBytes(int from, int to) {
-    if (to > from)
-        return sequenceBytes(to - from);
-    return from - to <= 3 ? static_cast<std::size_t>(from - to) : sequenceBytes(from - to);
-}
-
-std::size_t verticalBytes(int from, int to) {
-    return to == from ? 0 : sequenceBytes(to > from ? to - from : from - to);
-}
-
-// An escape or a move formed whole before it goes in: they come a few bytes at a time, fewer
-// than a call to copy each piece would take.
-class Formed {
+// Bytes formed in place, in the buffer or aside near its end; the place has room for the longest
+// sequence.
+class Form {
 public:
+    explicit Form(char* into) : at(into) {}
     void add(std::string_view text) {
-        std::copy(text.begin(), text.end(), bytes.data() + size);
-        size += text.size();
+        std::copy(text.begin(), text.end(), at + count);
+        count += text.size();
     }
-    void add(char c) { bytes[size++] = c; }
-    void number(int value) { size += decimal(value, bytes.data() + size); }
-    // A control sequence with a count, left out where it is 1, the sequence's own default.
-    void sequence(int count, char final) {
-        add("\x1b[");
-        if (count != 1)
-            number(count);
-        add(final);
-    }
-    void horizontal(int from, int to) {
-        if (to > from)
-            sequence(to - from, 'C');
-        else if (from - to <= 3)
-            for (int i = from; i > to; --i)
-                add('\b');
-        else
-            sequence(from - to, 'D');
-    }
-    void vertical(int from, int to) {
-        if (to > from)
-            sequence(to - from, 'B');
-        else if (to < from)
-            sequence(from - to, 'A');
-    }
-    std::string_view text() const { return {bytes.data(), size}; }
+    void add(char c) { at[count++] = c; }
+    void number(int value) { count += decimal(value, at + count); }
+    std::size_t size() const { return count; }
 
 private:
-    // The longest: a move from the line's start down and along, of counts of 10 digits.
-    std::array<char, 32> bytes{};
-    std::size_t size = 0;
+    char* at;
+    std::size_t count = 0;
 };
+
+class Count {
+public:
+    void add(std::string_view text) { count += text.size(); }
+    void add(char) { ++count; }
+    void number(int value) { count += digitsOf(value); }
+    std::size_t size() const { return count; }
+
+private:
+    std::size_t count = 0;
+};
+
+// The longest sequence: a move from the line's start down and along, of counts of 10 digits.
+constexpr std::size_t longestSequence = 32;
+
+// The bytes that `write` writes, counted without forming them.
+template <typename Write> inline std::size_t bytesOf(const Write& write) {
+    Count count;
+    write(count);
+    return count.size();
+}
+
+// A control sequence with a count, left out where it is 1, the sequence's own default.
+template <typename Sink> inline void sequence(Sink& out, int count, char final) {
+    out.add("\x1b[");
+    if (count != 1)
+        out.number(count);
+    out.add(final);
+}
+
+// A few columns to the left go back by backspaces, shorter than the sequence.
+template <typename Sink> inline void horizontal(Sink& out, int from, int to) {
+    constexpr std::string_view backspaces = "\b\b\b";
+    if (to > from)
+        sequence(out, to - from, 'C');
+    else if (from - to <= static_cast<int>(backspaces.size()))
+        out.add(backspaces.substr(0, static_cast<std::size_t>(from - to)));
+    else
+        sequence(out, from - to, 'D');
+}
+
+template <typename Sink> inline void vertical(Sink& out, int from, int to) {
+    if (to > from)
+        sequence(out, to - from, 'B');
+    else if (to < from)
+        sequence(out, from - to, 'A');
+}
+
+template <typename Sink> inline void absolute(Sink& out, int toX, int toY) {
+    out.add("\x1b[");
+    if (toY > 0 || toX > 0)
+        out.number(toY + 1);
+    if (toX > 0) {
+        out.add(';');
+        out.number(toX + 1);
+    }
+    out.add('H');
+}
+
+// Relative steps from one cell to another: a lead that takes the cursor to a place known from
+// where it stands (nothing, the line's start, the start of the next line or of the one after),
+// then the rows up or down and the columns along from there.
+struct Steps {
+    std::string_view lead;
+    int x, y; // where the lead leaves the cursor
+};
+
+template <typename Sink> inline void step(Sink& out, const Steps& steps, int toX, int toY) {
+    out.add(steps.lead);
+    vertical(out, steps.y, toY);
+    horizontal(out, steps.x, toX);
+}
+
+// An absolute move, or steps.
+struct Move {
+    bool absolute;
+    Steps steps;
+    std::size_t bytes;
+};
+
+inline Move bySteps(const Steps& steps, int toX, int toY) {
+    return {false, steps, bytesOf([&](auto& out) { step(out, steps, toX, toY); })};
+}
+
+// Along the row to the right, steps are always the shortest way, and the most common one.
+inline bool alongTheRow(int fromX, int fromY, int toX, int toY) {
+    return fromY == toY && fromX != TerminalEncoder::unknown && fromX < toX;
+}
+
+// The ways in turn, each taken only where it is shorter than all before it. A line feed below the
+// last row would scroll, and past the end there is no column to count from: a way is weighed
+// only where it leads. Weighed in one body, all inlined, so that the counts the ways share are
+// worked out once.
+[[gnu::flatten]] Move shortestAcross(int fromX, int fromY, int toX, int toY) {
+    Move best{true, {}, bytesOf([&](auto& out) { absolute(out, toX, toY); })};
+    if (fromX == TerminalEncoder::unknown)
+        return best;
+    auto weigh = [&best, toX, toY](const Steps& steps) {
+        if (const Move move = bySteps(steps, toX, toY); move.bytes < best.bytes)
+            best = move;
+    };
+    if (fromX != TerminalEncoder::pastTheEnd)
+        weigh({"", fromX, fromY});
+    weigh({"\r", 0, fromY});
+    if (toY == fromY + 1)
+        weigh({"\r\n", 0, toY});
+    if (toY == fromY + 2)
+        weigh({"\r\n\r\n", 0, toY});
+    return best;
+}
+
+// Asked only for a cursor that is not where it is to be.
+inline Move shortestMove(int fromX, int fromY, int toX, int toY) {
+    if (alongTheRow(fromX, fromY, toX, toY))
+        return bySteps({"", fromX, fromY}, toX, toY);
+    return shortestAcross(fromX, fromY, toX, toY);
+}
+
+// Past the end can only be reached by a glyph in the last column, so it stands for that one.
+int landingColumn(int fromX, int fromY, int toX, int toY) {
+    if (toX == TerminalEncoder::pastTheEnd &&
+        !(fromX == TerminalEncoder::pastTheEnd && fromY == toY))
+        return TerminalEncoder::columns - 1;
+    return toX;
+}
 
 } // namespace
 
@@ -124,6 +216,40 @@ inline int TerminalEncoder::foregroundCode(unsigned nibble) const {
 
 inline int TerminalEncoder::backgroundCode(unsigned nibble) const {
     return (terminal.hasBrightColours() ? brightBackgrounds : plainBackgrounds)[nibble & 15u];
+}
+
+// Formed straight into the buffer where it has room for any sequence; near its end, formed
+// aside and as much of it kept as fits.
+template <typename Write> void TerminalEncoder::send(const Write& write) {
+    if (buffer == nullptr) {
+        length += bytesOf(write);
+    } else if (length + longestSequence <= capacity) {
+        Form form(buffer + length);
+        write(form);
+        length += form.size();
+    } else {
+        std::array<char, longestSequence> aside{};
+        Form form(aside.data());
+        write(form);
+        append(std::string_view(aside.data(), form.size()));
+    }
+}
+
+template <typename Sink> void TerminalEncoder::ColourChange::writeTo(Sink& out) const {
+    if (reset) {
+        out.add("\x1b[0m");
+        return;
+    }
+    if (!foreground && !background)
+        return;
+    out.add(normalIntensity ? "\x1b[22;" : "\x1b[");
+    if (foreground)
+        out.number(after.foreground);
+    if (foreground && background)
+        out.add(';');
+    if (background)
+        out.number(after.background);
+    out.add('m');
 }
 
 TerminalEncoder TerminalEncoder::counting() const {
@@ -177,26 +303,30 @@ void TerminalEncoder::clearTerminal() {
 }
 
 void TerminalEncoder::moveTo(int toX, int toY) {
-    // Past the end can only be reached by a glyph in the last column, so it stands for that one.
-    if (toX == pastTheEnd && !(x == pastTheEnd && y == toY))
-        toX = columns - 1;
+    toX = landingColumn(x, y, toX, toY);
     if (toX == x && toY == y)
         return;
-    // Along the row to the right, the relative move is the shortest.
-    if (toY == y && x != unknown && x < toX) {
-        appendSequence(toX - x, 'C');
-        x = toX;
-        return;
-    }
-    std::size_t bytes = 0;
-    const Way way = shortestWay(x, y, toX, toY, bytes);
-    if (buffer == nullptr) {
-        length += bytes;
-        x = toX;
-        y = toY;
+    // Along the row, nothing is weighed.
+    if (alongTheRow(x, y, toX, toY)) {
+        send([this, toX, toY](auto& out) { step(out, {"", x, y}, toX, toY); });
     } else {
-        go(way, toX, toY);
+        const Move move = shortestAcross(x, y, toX, toY);
+        send([&move, toX, toY](auto& out) {
+            if (move.absolute)
+                absolute(out, toX, toY);
+            else
+                step(out, move.steps, toX, toY);
+        });
     }
+    x = toX;
+    y = toY;
+}
+
+std::size_t TerminalEncoder::moveBytes(int fromX, int fromY, int toX, int toY) const {
+    toX = landingColumn(fromX, fromY, toX, toY);
+    if (toX == fromX && toY == fromY)
+        return 0;
+    return shortestMove(fromX, fromY, toX, toY).bytes;
 }
 
 void TerminalEncoder::putGlyph(char32_t glyph) {
@@ -230,40 +360,22 @@ void TerminalEncoder::usePen(std::uint16_t attribute) {
 
 void TerminalEncoder::eraseToEndOfLine(std::uint16_t attribute) {
     takeColours(attribute, false);
-    append("\x1b[K");
+    append(eraseSequence);
 }
 
 void TerminalEncoder::insertCells(int count) {
-    appendSequence(count, '@');
+    send([count](auto& out) { sequence(out, count, '@'); });
 }
 
 void TerminalEncoder::deleteCells(int count) {
-    appendSequence(count, 'P');
-}
-
-bool TerminalEncoder::penIsDefault() const {
-    return penNow.foreground == defaultColour && penNow.background == defaultColour;
+    send([count](auto& out) { sequence(out, count, 'P'); });
 }
 
 std::size_t TerminalEncoder::colourChangeBytes(Pen& from, std::uint16_t attribute,
                                                bool foregroundSeen) const {
     const ColourChange change = colourChange(from, attribute, foregroundSeen);
     from = change.after;
-    return bytesOf(change);
-}
-
-std::size_t TerminalEncoder::anyMoveBytes(int fromX, int fromY, int toX, int toY) const {
-    if (toX == pastTheEnd && !(fromX == pastTheEnd && fromY == toY))
-        toX = columns - 1;
-    if (toX == fromX && toY == fromY)
-        return 0;
-    std::size_t bytes = 0;
-    shortestWay(fromX, fromY, toX, toY, bytes);
-    return bytes;
-}
-
-std::size_t TerminalEncoder::largeShiftBytes(int count) {
-    return sequenceBytes(count);
+    return bytesOf([&change](auto& out) { change.writeTo(out); });
 }
 
 std::string_view TerminalEncoder::bytes() const {
@@ -280,17 +392,6 @@ void TerminalEncoder::append(std::string_view text) {
         for (std::size_t i = 0; i < text.size() && length + i < capacity; ++i)
             buffer[length + i] = text[i];
     length += text.size();
-}
-
-// A control sequence with a count, left out where it is 1, the sequence's own default.
-void TerminalEncoder::appendSequence(int count, char final) {
-    if (buffer == nullptr) {
-        length += sequenceBytes(count);
-        return;
-    }
-    Formed sequence;
-    sequence.sequence(count, final);
-    append(sequence.text());
 }
 
 // The foreground of a blank is not seen, so a blank never asks for a new one.
@@ -329,119 +430,8 @@ TerminalEncoder::colourChange(Pen from, std::uint16_t attribute, bool foreground
     return change;
 }
 
-std::size_t TerminalEncoder::bytesOf(const ColourChange& change) {
-    if (change.reset)
-        return 4;
-    if (!change.foreground && !change.background)
-        return 0;
-    return 3 + (change.normalIntensity ? 3 : 0) +
-           (change.foreground ? digitsOf(change.after.foreground) : 0) +
-           (change.foreground && change.background ? 1 : 0) +
-           (change.background ? digitsOf(change.after.background) : 0);
-}
-
 void TerminalEncoder::takeColours(std::uint16_t attribute, bool foregroundSeen) {
     const ColourChange change = colourChange(penNow, attribute, foregroundSeen);
     penNow = change.after;
-    if (buffer == nullptr) {
-        length += bytesOf(change);
-    } else if (change.reset) {
-        append("\x1b[0m");
-    } else if (change.foreground || change.background) {
-        Formed escape;
-        escape.add(change.normalIntensity ? "\x1b[22;" : "\x1b[");
-        if (change.foreground)
-            escape.number(change.after.foreground);
-        if (change.foreground && change.background)
-            escape.add(';');
-        if (change.background)
-            escape.number(change.after.background);
-        escape.add('m');
-        append(escape.text());
-    }
-}
-
-// The ways in turn, each taken only where it is shorter than all before it. A move along the
-// row to the right is the most common, and a relative one is always the shortest for it.
-TerminalEncoder::Way TerminalEncoder::shortestWay(int fromX, int fromY, int toX, int toY,
-                                                  std::size_t& bytes) const {
-    if (fromY == toY && fromX != unknown && fromX < toX) {
-        bytes = sequenceBytes(toX - fromX);
-        return Way::relative;
-    }
-    Way best = Way::absolute;
-    bytes = bytesOf(Way::absolute, fromX, fromY, toX, toY);
-    if (fromX == unknown)
-        return best;
-    const std::size_t vertical = verticalBytes(fromY, toY), fromStart = horizontalBytes(0, toX);
-    auto weigh = [&](Way way, std::size_t size) {
-        if (size < bytes) {
-            bytes = size;
-            best = way;
-        }
-    };
-    if (fromX != pastTheEnd)
-        weigh(Way::relative, vertical + horizontalBytes(fromX, toX));
-    weigh(Way::fromLineStart, 1 + vertical + fromStart);
-    if (toY == fromY + 1)
-        weigh(Way::fromNextLineStart, 2 + fromStart);
-    if (toY == fromY + 2)
-        weigh(Way::fromSecondLineStart, 4 + fromStart);
-    return best;
-}
-
-// What go sends, worked out without sending it.
-// A line feed below the last row would scroll, and a count from past the end has no column to
-// start from: shortestWay weighs a way only where it leads.
-std::size_t TerminalEncoder::bytesOf(Way way, int fromX, int fromY, int toX, int toY) {
-    switch (way) {
-    case Way::absolute:
-        return 3 + (toY > 0 || toX > 0 ? digitsOf(toY + 1) : 0) +
-               (toX > 0 ? 1 + digitsOf(toX + 1) : 0);
-    case Way::relative:
-        return verticalBytes(fromY, toY) + horizontalBytes(fromX, toX);
-    case Way::fromLineStart:
-        return 1 + verticalBytes(fromY, toY) + horizontalBytes(0, toX);
-    case Way::fromNextLineStart:
-        return 2 + horizontalBytes(0, toX);
-    case Way::fromSecondLineStart:
-        return 4 + horizontalBytes(0, toX);
-    }
-    return SIZE_MAX;
-}
-
-void TerminalEncoder::go(Way way, int toX, int toY) {
-    Formed move;
-    switch (way) {
-    case Way::absolute:
-        move.add("\x1b[");
-        if (toY > 0 || toX > 0)
-            move.number(toY + 1);
-        if (toX > 0) {
-            move.add(';');
-            move.number(toX + 1);
-        }
-        move.add('H');
-        break;
-    case Way::relative:
-        move.vertical(y, toY);
-        move.horizontal(x, toX);
-        break;
-    case Way::fromLineStart:
-        move.add('\r');
-        move.vertical(y, toY);
-        move.horizontal(0, toX);
-        break;
-    case Way::fromNextLineStart:
-        move.add("\r\n");
-        move.horizontal(0, toX);
-        break;
-    case Way::fromSecondLineStart:
-        move.add("\r\n\r\n");
-        move.horizontal(0, toX);
-        break;
-    }
-    append(move.text());
-    x = toX;
-    y = toY;
+    send([&change](auto& out) { change.writeTo(out); });
 }

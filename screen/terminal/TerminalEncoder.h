@@ -18,7 +18,8 @@
 //
 // It writes into a buffer that its owner hands in and never allocates, so that a signal handler
 // may use it too; one made without a buffer only counts, to weigh one way of sending a change
-// against another, and works out the size of every sequence without forming it. Only sequences that
+// against another. Each sequence is written once, to a sink that either forms its bytes or only
+// counts them, so that what is weighed is what would be sent. Only sequences that
 // every terminal emulator knows are sent: cursor position and relative moves, carriage return, line
 // feed and backspace, erase to the end of the line, insert and delete character, erase of the whole
 // screen and colours.
@@ -119,24 +120,14 @@ public:
         return colourChangeBytes(pen, attribute, foregroundSeen);
     }
     // The bytes of the shortest move from one cell to another (from the cursor, as moveTo sends
-    // it), of a glyph, and of a shift of a line's cells.
-    std::size_t moveBytes(int fromX, int fromY, int toX, int toY) const {
-        // Along the row to the right, the relative move is the shortest.
-        if (fromY == toY && fromX != unknown && fromX < toX && toX < pastTheEnd)
-            return shiftBytes(toX - fromX);
-        return anyMoveBytes(fromX, fromY, toX, toY);
-    }
-    static std::size_t glyphBytes(char32_t glyph) {
-        return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-    }
-    static std::size_t shiftBytes(int count) {
-        return count == 1 ? 3 : count < 10 ? 4 : count < 100 ? 5 : largeShiftBytes(count);
-    }
-    static constexpr std::size_t eraseBytes = 3;
+    // it), of a glyph, and of an erase to the end of the line.
+    std::size_t moveBytes(int fromX, int fromY, int toX, int toY) const;
+    static constexpr std::size_t glyphBytes(char32_t glyph) { return utf8Length(glyph); }
+    static constexpr std::string_view eraseSequence = "\x1b[K";
+    static constexpr std::size_t eraseBytes = eraseSequence.size();
 
     int cursorX() const { return x; }
     int cursorY() const { return y; }
-    bool penIsDefault() const;
     std::size_t size() const { return length; }
     std::string_view bytes() const;
     bool overflowed() const { return length > capacity && buffer != nullptr; }
@@ -147,14 +138,13 @@ private:
     // The UTF-8 of a glyph takes at most this many bytes.
     static constexpr std::size_t maxGlyphBytes = 4;
 
-    // The ways from one cell to another; moveTo sends the shortest that leads there.
-    enum class Way { absolute, relative, fromLineStart, fromNextLineStart, fromSecondLineStart };
-
     // What takeColours sends: the pen reset to the terminal's own colours, or an escape with
     // bright intensity ended and a new foreground, a new background or both.
     struct ColourChange {
         bool reset = false, normalIntensity = false, foreground = false, background = false;
         Pen after;
+
+        template <typename Sink> void writeTo(Sink& out) const;
     };
 
     // Whether the pen is known to need no change for the attribute.
@@ -164,18 +154,14 @@ private:
     ColourChange colourChange(Pen from, std::uint16_t attribute, bool foregroundSeen) const;
     std::size_t colourChangeBytes(Pen& pen, std::uint16_t attribute, bool foregroundSeen) const;
     void putGlyph(char32_t glyph);
-    std::size_t anyMoveBytes(int fromX, int fromY, int toX, int toY) const;
-    static std::size_t largeShiftBytes(int count);
     void loseCursor();
-    static std::size_t bytesOf(const ColourChange& change);
-    Way shortestWay(int fromX, int fromY, int toX, int toY, std::size_t& bytes) const;
     void append(std::string_view text);
-    void appendSequence(int count, char final);
+    // The bytes that `write` writes to the sink handed to it, formed into the buffer, or only
+    // counted by an encoder without one.
+    template <typename Write> void send(const Write& write);
     void takeColours(std::uint16_t attribute, bool foregroundSeen);
     int foregroundCode(unsigned nibble) const;
     int backgroundCode(unsigned nibble) const;
-    static std::size_t bytesOf(Way way, int fromX, int fromY, int toX, int toY);
-    void go(Way way, int toX, int toY);
 
     char* buffer = nullptr;
     std::size_t capacity = 0;

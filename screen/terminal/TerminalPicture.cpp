@@ -489,12 +489,6 @@ bool TerminalPicture::isShownBy(const TerminalPicture& shown, Rows differing) co
            cursorY == shown.cursorY && echoAttribute == shown.echoAttribute;
 }
 
-std::string TerminalPicture::changesFrom(const TerminalPicture& shown, Width width) const {
-    std::string bytes(largestChange, '\0');
-    bytes.resize(changesInto(shown, width, bytes.data(), bytes.size()));
-    return bytes;
-}
-
 std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width width, char* buffer,
                                          std::size_t capacity) const {
     return changesInto(shown, width, rowsDifferingFrom(shown), buffer, capacity);
@@ -519,12 +513,6 @@ std::size_t TerminalPicture::changesInto(const TerminalPicture& shown, Width wid
                     width);
     finish(out);
     return out.bytes().size();
-}
-
-std::string TerminalPicture::paint(Width width) const {
-    std::string bytes(largestChange, '\0');
-    bytes.resize(paintInto(width, bytes.data(), bytes.size()));
-    return bytes;
 }
 
 std::size_t TerminalPicture::paintInto(Width width, char* buffer, std::size_t capacity) const {

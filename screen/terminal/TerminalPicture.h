@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <type_traits>
 
 class TerminalEncoder;
@@ -97,7 +96,6 @@ public:
     bool isShownBy(const TerminalPicture& shown, Rows differing) const;
 
     // The bytes that turn a terminal showing `shown` into this picture; none when it already does.
-    std::string changesFrom(const TerminalPicture& shown, Width width) const;
     std::size_t changesInto(const TerminalPicture& shown, Width width, char* buffer,
                             std::size_t capacity) const;
     std::size_t changesInto(const TerminalPicture& shown, Width width, Rows differing, char* buffer,
@@ -106,7 +104,6 @@ public:
     // The terminal cleared, then this picture painted on it. paintInto neither allocates nor
     // takes a lock, so a signal handler may call it; it writes at most capacity bytes and
     // returns how many.
-    std::string paint(Width width) const;
     std::size_t paintInto(Width width, char* buffer, std::size_t capacity) const;
 
     // This picture of what the terminal shows becomes `sent`, once the changes into it (or all of

@@ -1,7 +1,8 @@
 // Arbitrary bytes as two pictures, the one a terminal shows and the one wanted, and what is known
 // of the terminal: the changes from the one to the other, fed to an emulated terminal that shows
 // the first, must leave it showing exactly the second, whatever rows were forgotten and written
-// over, on a terminal as wide as the picture or wider.
+// over, on a terminal as wide as the picture or wider; and written into a buffer that ends with
+// them or just short of their end, they must be the same bytes as far as they fit.
 //
 // The first byte: bit 0 a wider terminal, bit 1 everything forgotten, bits 2 to 7 with the next
 // byte a range of forgotten rows. Then steps of four bytes: the kind (bits 0 and 1: a cell, a
@@ -9,6 +10,7 @@
 // over a copy of the shown one), a column, a row, and a glyph and colours from small sets.
 
 #include "TerminalPicture.h"
+#include "tests/unit/PictureBytes.h"
 #include "tests/unit/ShownPicture.h"
 #include "tests/unit/VirtualTerminal.h"
 
@@ -62,6 +64,15 @@ void fail(const std::string& what, const std::string& change) {
     std::abort();
 }
 
+// The change written into a buffer of `room` bytes: where it reaches the buffer's end, its
+// sequences are formed aside and cut, and it must come to the same bytes as far as they fit.
+std::string cutShort(const TerminalPicture& shown, const TerminalPicture& wanted, Width width,
+                     std::size_t room) {
+    std::string bytes(room, '\0');
+    bytes.resize(wanted.changesInto(shown, width, bytes.data(), bytes.size()));
+    return bytes;
+}
+
 // Rows the terminal was written over, the pen left as it was, and the cursor moved.
 void writeOver(VirtualTerminal& terminal, int first, int last) {
     for (int row = first; row <= last; ++row)
@@ -92,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Width width = wider ? Width::unknown : Width::exactlyThePicture;
     const int terminalColumns = wider ? 100 : TerminalPicture::columns;
     VirtualTerminal terminal(terminalColumns, TerminalPicture::rows);
-    terminal.feed(shown.paint(width));
+    terminal.feed(painting(shown, width));
     if (everything) {
         shown.forget();
         terminal.feed("\x1b[1;1H\x1b[44mwritten over the top\x1b[20;30Hand more\x1b[0m");
@@ -101,11 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeOver(terminal, first, last);
     }
 
-    const std::string change = wanted.changesFrom(shown, width);
-    std::string into(TerminalPicture::largestChange, '\0');
-    into.resize(wanted.changesInto(shown, width, into.data(), into.size()));
-    if (into != change)
-        fail("the change differs from the one written into a buffer", change);
+    const std::string change = changesFrom(shown, wanted, width);
+    if (cutShort(shown, wanted, width, change.size()) != change ||
+        (!change.empty() &&
+         cutShort(shown, wanted, width, change.size() - 1) != change.substr(0, change.size() - 1)))
+        fail("the change written into a buffer with no room to spare is not the change cut there",
+             change);
     terminal.feed(change);
     const std::string difference = firstDifference(terminal, wanted, terminalColumns);
     if (!difference.empty())

@@ -23,6 +23,12 @@ struct Encoding {
     std::string sent() const { return std::string(encoder.bytes()); }
 };
 
+// Whether the pen has the terminal's own colours, as it has on a terminal that was just started.
+bool penIsDefault(const TerminalEncoder& encoder) {
+    const TerminalEncoder::Pen own = TerminalEncoder().pen();
+    return encoder.pen().foreground == own.foreground && encoder.pen().background == own.background;
+}
+
 struct ColourCase {
     std::string name;
     std::vector<std::pair<std::uint16_t, std::uint8_t>> cells; // attribute, character
@@ -212,9 +218,9 @@ TEST(TerminalEncoder, GlyphsMoveTheCursorOnAndTheLastColumnLeavesItPastTheEnd) {
 TEST(TerminalEncoder, ClearingTheTerminalPutsThePenBackToItsOwnColoursAndTheCursorHome) {
     Encoding e;
     e.encoder.put(U'X', onWhite);
-    EXPECT_FALSE(e.encoder.penIsDefault());
+    EXPECT_FALSE(penIsDefault(e.encoder));
     e.encoder.clearTerminal();
-    EXPECT_TRUE(e.encoder.penIsDefault());
+    EXPECT_TRUE(penIsDefault(e.encoder));
     e.encoder.put(U'Y', plain);
     e.encoder.moveTo(1, 0);
     // What another program may have left set goes back to how a terminal starts: the scroll region,

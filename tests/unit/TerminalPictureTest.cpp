@@ -5,6 +5,7 @@
 #include "TerminalPicture.h"
 
 #include "screen/Attributes.h"
+#include "tests/unit/PictureBytes.h"
 #include "tests/unit/ShownPicture.h"
 #include "tests/unit/VirtualTerminal.h"
 
@@ -44,9 +45,9 @@ void expectShows(const VirtualTerminal& terminal, const TerminalPicture& picture
 
 TEST(TerminalPicture, UntouchedPictureIsAClearedTerminal) {
     TerminalPicture picture;
-    EXPECT_EQ(picture.paint(Width::unknown), clearTerminal);
+    EXPECT_EQ(painting(picture, Width::unknown), clearTerminal);
     picture.setEchoAttribute(table);
-    EXPECT_EQ(picture.paint(Width::unknown), clearTerminal + "\x1b[30;107m");
+    EXPECT_EQ(painting(picture, Width::unknown), clearTerminal + "\x1b[30;107m");
 }
 
 TEST(TerminalPicture, PaintSendsWhatDiffersFromAClearedTerminalAndLeavesTheCursor) {
@@ -58,7 +59,7 @@ TEST(TerminalPicture, PaintSendsWhatDiffersFromAClearedTerminalAndLeavesTheCurso
     picture.put(0, 25, U'X', table);
     picture.placeCursor(5, 23);
     picture.setEchoAttribute(table);
-    EXPECT_EQ(picture.paint(Width::unknown),
+    EXPECT_EQ(painting(picture, Width::unknown),
               clearTerminal + "\x1b[2;3H\x1b[30;107mA\x1b[76C\x1b[91m♥\x1b[24H\x1b[0mQ\x1b[4C" +
                   "\x1b[30;107m");
     EXPECT_EQ(picture.cell(79, 1), (TerminalPicture::Cell{U'♥', red}));
@@ -69,9 +70,9 @@ TEST(TerminalPicture, BlankTailInAColourIsErasedOnlyWhereTheLineEndsWithThePictu
     TerminalPicture picture;
     fillRow(picture, 0, table);
     putText(picture, 0, 0, U"Hi", table);
-    EXPECT_EQ(picture.paint(Width::exactlyThePicture),
+    EXPECT_EQ(painting(picture, Width::exactlyThePicture),
               clearTerminal + "\x1b[30;107mHi\x1b[K\x1b[0m");
-    EXPECT_EQ(picture.paint(Width::unknown),
+    EXPECT_EQ(painting(picture, Width::unknown),
               clearTerminal + "\x1b[30;107mHi" + std::string(78, ' ') + "\x1b[0m");
 }
 
@@ -83,15 +84,15 @@ TEST(TerminalPicture, NothingChangedSendsNothing) {
     picture.setEchoAttribute(table);
     TerminalPicture shown = picture;
     EXPECT_TRUE(picture.isShownBy(shown));
-    EXPECT_EQ(picture.changesFrom(shown, Width::exactlyThePicture), "");
-    EXPECT_EQ(picture.changesFrom(shown, Width::unknown), "");
+    EXPECT_EQ(changesFrom(shown, picture, Width::exactlyThePicture), "");
+    EXPECT_EQ(changesFrom(shown, picture, Width::unknown), "");
     // Not known to be shown where a row or the cursor is not known, or one cell differs.
     shown.forgetRows(24, 24);
     EXPECT_FALSE(picture.isShownBy(shown));
     shown = picture;
     shown.forgetCursor();
     EXPECT_FALSE(picture.isShownBy(shown));
-    EXPECT_EQ(picture.changesFrom(shown, Width::unknown), "\x1b[24;38H");
+    EXPECT_EQ(changesFrom(shown, picture, Width::unknown), "\x1b[24;38H");
     shown = picture;
     shown.put(79, 24, U'x', table);
     EXPECT_FALSE(picture.isShownBy(shown));
@@ -103,7 +104,7 @@ TEST(TerminalPicture, OneChangedCellIsAMoveAndAGlyphAndTheCursorGoesBack) {
     shown.setEchoAttribute(table);
     TerminalPicture wanted = shown;
     wanted.put(5, 2, U'X', table);
-    EXPECT_EQ(wanted.changesFrom(shown, Width::unknown), "\x1b[3;6HX\x1b[24;38H");
+    EXPECT_EQ(changesFrom(shown, wanted, Width::unknown), "\x1b[3;6HX\x1b[24;38H");
 }
 
 // A row that holds a two-cell character, or held one, goes whole from its first column, so that
@@ -123,16 +124,16 @@ TEST(TerminalPicture, RowsWithTwoCellCharactersGoWholeAndLeaveTheRestAsItWas) {
     narrowAgain.placeCursor(38, 23);
 
     VirtualTerminal terminal(columns, rows);
-    terminal.feed(blank.paint(Width::exactlyThePicture));
-    terminal.feed(wide.changesFrom(blank, Width::exactlyThePicture));
+    terminal.feed(painting(blank, Width::exactlyThePicture));
+    terminal.feed(changesFrom(blank, wide, Width::exactlyThePicture));
     expectShows(terminal, wide, columns);
     EXPECT_EQ(terminal.cell(37, 23).glyph, U'中');
     EXPECT_EQ(terminal.cell(39, 23).glyph, U'a');
-    terminal.feed(narrowAgain.changesFrom(wide, Width::exactlyThePicture));
+    terminal.feed(changesFrom(wide, narrowAgain, Width::exactlyThePicture));
     expectShows(terminal, narrowAgain, columns);
 
     VirtualTerminal painted(columns, rows);
-    painted.feed(wide.paint(Width::unknown));
+    painted.feed(painting(wide, Width::unknown));
     expectShows(painted, wide, columns);
 }
 
@@ -144,7 +145,7 @@ TEST(TerminalPicture, ForgottenRowsAreSentWholeAndTheCursorAbsolutely) {
     wanted.setEchoAttribute(table);
     TerminalPicture shown = wanted;
     shown.forgetRows(23, 24);
-    EXPECT_EQ(wanted.changesFrom(shown, Width::exactlyThePicture),
+    EXPECT_EQ(changesFrom(shown, wanted, Width::exactlyThePicture),
               "\x1b[24HWhat?\x1b[K\r\n\x1b[0m\x1b[K\x1b[24;7H\x1b[30;107m");
 }
 
@@ -224,12 +225,12 @@ TEST_P(PictureChange, LeavesTheTerminalShowingTheNewPicture) {
             wanted = shown;
             GetParam().after(wanted);
             VirtualTerminal terminal(terminalColumns, rows);
-            terminal.feed(shown.paint(width));
+            terminal.feed(painting(shown, width));
             if (!known) {
                 shown.forget();
                 terminal.feed("\x1b[1;1H\x1b[44mgarbage over the top\x1b[20;30Hand more\x1b[0m");
             }
-            const std::string change = wanted.changesFrom(shown, width);
+            const std::string change = changesFrom(shown, wanted, width);
             terminal.feed(change);
             expectShows(terminal, wanted, terminalColumns);
         }
@@ -244,14 +245,14 @@ TEST(TerminalPicture, CardsAreShiftedInPlaceOnlyWhereNothingShowsBeyondThePictur
     drawHand(before, 1, U"2479JQK");
     drawHand(gained, 1, U"24779JQK");
     drawHand(lost, 1, U"279JQK");
-    EXPECT_NE(gained.changesFrom(before, Width::exactlyThePicture).find("\x1b[3@"),
+    EXPECT_NE(changesFrom(before, gained, Width::exactlyThePicture).find("\x1b[3@"),
               std::string::npos);
-    EXPECT_EQ(gained.changesFrom(before, Width::unknown).find("@"), std::string::npos);
-    EXPECT_NE(lost.changesFrom(before, Width::exactlyThePicture).find("\x1b[3P"),
+    EXPECT_EQ(changesFrom(before, gained, Width::unknown).find("@"), std::string::npos);
+    EXPECT_NE(changesFrom(before, lost, Width::exactlyThePicture).find("\x1b[3P"),
               std::string::npos);
-    EXPECT_EQ(lost.changesFrom(before, Width::unknown).find("P"), std::string::npos);
+    EXPECT_EQ(changesFrom(before, lost, Width::unknown).find("P"), std::string::npos);
     // A whole hand's rows are sent in fewer bytes than its cells.
-    EXPECT_LT(gained.changesFrom(before, Width::exactlyThePicture).size(), 200u);
+    EXPECT_LT(changesFrom(before, gained, Width::exactlyThePicture).size(), 200u);
 }
 
 // Pictures made at random from the glyphs and colours of the table, changed at random as the
@@ -308,14 +309,14 @@ TEST(TerminalPicture, RandomChangesLeaveTheTerminalShowingTheNewPicture) {
         const int terminalColumns = exact ? columns : 90;
         const Width width = exact ? Width::exactlyThePicture : Width::unknown;
         VirtualTerminal terminal(terminalColumns, rows);
-        terminal.feed(shown.paint(width));
+        terminal.feed(painting(shown, width));
         if (any(4) == 0) {
             const int first = any(rows);
             shown.forgetRows(first, first + any(3));
             // As an echo writes: in the pen's colours, wherever the cursor goes.
             terminal.feed("\x1b[" + std::to_string(first + 1) + ";3Hstale");
         }
-        const std::string change = wanted.changesFrom(shown, width);
+        const std::string change = changesFrom(shown, wanted, width);
         terminal.feed(change);
         expectShows(terminal, wanted, terminalColumns);
         if (::testing::Test::HasFatalFailure())
