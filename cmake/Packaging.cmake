@@ -86,11 +86,6 @@ else()
   # The copyright file carries the licence.
   install(FILES ${readme} ${ASKCARDS_DOC_BUILD_DIR}/copyright ${changelog}${suffix}
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Lintian's heuristic for fortified programs fails on these, which are: see the file.
-  if(ASKCARDS_DEBIAN_BUILD_FLAGS)
-    install(FILES ${PROJECT_SOURCE_DIR}/doc/askcards.lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME askcards)
-  endif()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/table.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

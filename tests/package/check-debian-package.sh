@@ -100,8 +100,6 @@ expected=$(sort <<'LIST'
 ./usr/share/man/man6/askcards.6.gz
 LIST
 )
-# Lintian is told why the fortified programs look unfortified to it, only where they are.
-[ "$flags" = debian ] && expected=$(sort <<<"$expected"$'\n'./usr/share/lintian/overrides/askcards)
 [ "$files" = "$expected" ] || fail "the package holds"$'\n'"$files"$'\n'"instead of"$'\n'"$expected"
 awk '$2 != "root/root" { exit 1 }' <<<"$contents" || fail "files not owned by root:"$'\n'"$contents"
 grep -Eq '^-rwxr-xr-x .* \./usr/games/askcards$' <<<"$contents" || fail "askcards is not 0755"
