@@ -28,9 +28,10 @@ struct OpponentName {
     std::string_view name;
     Opponent::Strategy strategy;
 };
-constexpr std::array<OpponentName, 2> opponents = {
-    {{"random", Opponent::Strategy::random}, {"memory", Opponent::Strategy::memory}}};
-constexpr std::string_view opponentNames = "random or memory";
+constexpr std::array<OpponentName, 3> opponents = {{{"random", Opponent::Strategy::random},
+                                                    {"memory", Opponent::Strategy::memory},
+                                                    {"expert", Opponent::Strategy::expert}}};
+constexpr std::string_view opponentNames = "random, memory or expert";
 
 bool takesValue(std::string_view option) {
     return option == longDeal || option == longOpponent;
@@ -246,9 +247,13 @@ std::string CommandLine::usage() const {
             "                 number is told first in the lines, and is the terminal's title\n"
             "                 where the title the terminal had can be put back.\n"
             "  -o, --opponent=NAME\n"
-            "                 the computer to play against: random (the default) asks for\n"
-            "                 the rank of a card picked at random from its hand; memory\n"
-            "                 remembers what you asked for and what you did not have\n"
+            "                 the computer to play against:\n"
+            "                 random  (the default) asks for the rank of a card picked\n"
+            "                         at random from its hand\n"
+            "                 memory  remembers what you asked for, and the ranks you\n"
+            "                         handed over or did not have until you next draw\n"
+            "                 expert  weighs every hand you could hold after all it has\n"
+            "                         seen, and asks for a rank you surely or likely hold\n"
             "  -p, --plain    tell the game in lines of plain text, a line for each thing\n"
             "                 that happens, with no drawing and no key waits: for a screen\n"
             "                 reader, a pipe or a script. Chosen by itself where the table\n"

@@ -81,6 +81,11 @@ void Game::deal(int count) {
         player_->drawFrom(*deck_);
         computer_->drawFrom(*deck_);
     }
+    tellDeal();
+}
+
+void Game::tellDeal() {
+    opponent_->dealt(computer_->hand(), player_->hand().cardCount());
 }
 
 void Game::drawTable() {
@@ -176,20 +181,20 @@ bool Game::computerTurn() {
 bool Game::takeRequest(Side mover) {
     Player& asker = sideOf(mover);
     Player& asked = sideOf(opponent(mover));
-    const bool handedOver = handOver(asked, asker, request);
+    const int handedOver = handOver(asked, asker, request);
     tellAsking(mover, handedOver);
-    const bool goesAgain = handedOver || drawForRequest(mover);
+    const bool goesAgain = handedOver > 0 || drawForRequest(mover);
     endTurn(asker);
     return goesAgain;
 }
 
-bool Game::handOver(Player& from, Player& to, const std::string& name) {
-    bool any = false;
+int Game::handOver(Player& from, Player& to, const std::string& name) {
+    int count = 0;
     while (std::unique_ptr<Card> card = from.hand().removeByName(name)) {
         to.hand().add(std::move(card));
-        any = true;
+        ++count;
     }
-    return any;
+    return count;
 }
 
 // The person is told the card drawn; the computer's draw is announced before it is made.
@@ -201,10 +206,9 @@ bool Game::drawForRequest(Side mover) {
     if (mover == Side::computer)
         show("Computer drawing a card from the deck...");
     drawnName = sideOf(mover).drawFrom(*deck_)->name();
-    if (mover == Side::player) {
-        opponent_->personDrew();
+    tellDraw(mover);
+    if (mover == Side::player)
         show("Drew a " + drawnName + " from the deck...");
-    }
     if (drawnName != request)
         return false;
     show(mover == Side::player
@@ -216,6 +220,7 @@ bool Game::drawForRequest(Side mover) {
 void Game::endTurn(Player& side) {
     bookTest(side, request);
     bookTest(side, drawnName);
+    opponent_->turnEnded();
     gameOverTest();
 }
 
@@ -229,15 +234,24 @@ void Game::bookTest(Player& side, const std::string& name) {
     }
 }
 
-void Game::tellAsking(Side mover, bool handedOver) {
+void Game::tellAsking(Side mover, int handedOver) {
     if (mover == Side::player) {
-        if (handedOver)
-            opponent_->computerGave(request);
-    } else if (handedOver) {
-        opponent_->personGave(request);
+        if (handedOver > 0)
+            opponent_->computerGave(request, handedOver);
+    } else if (handedOver > 0) {
+        opponent_->personGave(request, handedOver);
     } else {
         opponent_->personRefused(request);
     }
+}
+
+// The computer sees its own card; of the person's it learns only whether it is of the rank asked
+// for, since then the person goes again.
+void Game::tellDraw(Side mover) {
+    if (mover == Side::player)
+        opponent_->personDrew(drawnName == request);
+    else
+        opponent_->computerDrew(drawnName);
 }
 
 void Game::gameOverTest() {

@@ -42,8 +42,11 @@ public:
     void playTurn();
     void showResult();
 
-    // n cards to each side, the person first in every pair.
+    // n cards to each side, the person first in every pair; then the computer is told its hand.
     void deal(int count);
+    // Tells the computer the hand it was dealt and the person's number of cards: deal does, and a
+    // table dealt by hand does once it is dealt.
+    void tellDeal();
     // Paints both hands (sorting them first), both scores and the deck into the cleared screen.
     void drawTable();
     // The table as it stands, painted over the one painted last where the two differ, as
@@ -54,6 +57,7 @@ public:
     Player& computer() { return *computer_; }
     CardPile& deck() { return *deck_; }
     Screen& screen() { return *screen_; }
+    const Opponent& computerChoice() const { return *opponent_; }
     Side turn() const { return turn_; }
     void setTurn(Side side) { turn_ = side; }
     bool isOver() const { return gameOver; }
@@ -65,15 +69,17 @@ private:
     std::string askPlayer();
     // The asked side hands over every card of the rank requested, or else the mover draws.
     bool takeRequest(Side mover);
-    // Every card of the rank moves from one hand to the other; true when any did.
-    bool handOver(Player& from, Player& to, const std::string& name);
+    // Every card of the rank moves from one hand to the other; the number that did.
+    int handOver(Player& from, Player& to, const std::string& name);
     // The mover draws the deck's top card; true when it is of the rank requested.
     bool drawForRequest(Side mover);
     Player& sideOf(Side side) { return side == Side::player ? *player_ : *computer_; }
     void endTurn(Player& side);
     void bookTest(Player& side, const std::string& name);
-    // Tells the computer's side what the asking showed: who gave cards, or who had none.
-    void tellAsking(Side mover, bool handedOver);
+    // Tells the computer's side what the asking showed: who gave how many cards, or who had none.
+    void tellAsking(Side mover, int handedOver);
+    // Tells the computer's side what it can see of the card just drawn.
+    void tellDraw(Side mover);
     void gameOverTest();
     void show(const std::string& message);
     // Says the table's lines, when they differ from the ones said last.

@@ -213,7 +213,7 @@ TEST(OpponentChoice, BooksAndDrawsEndWhatWasKnown) {
     EXPECT_EQ(opponent.choose(hand.cards()), "8");
     opponent.personRefused("8");
     EXPECT_EQ(opponent.choose(hand.cards()), "5");
-    opponent.personDrew();
+    opponent.personDrew(false);
     EXPECT_EQ(opponent.choose(hand.cards()), "8");
 }
 

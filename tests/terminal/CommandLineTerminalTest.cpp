@@ -133,7 +133,7 @@ const AnswerCase answerCases[] = {
     {"UnknownOpponent",
      {"-o", "clever"},
      2,
-     "{name}: 'clever' after '-o' is not an opponent (random or memory)"},
+     "{name}: 'clever' after '-o' is not an opponent (random, memory or expert)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, Answer,

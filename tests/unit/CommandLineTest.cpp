@@ -123,6 +123,9 @@ TEST(CommandLineOpponent, EverySpellingOfTheOptionNamesTheComputerToPlay) {
         {{"-o", "random"}, random},
         {{"-o", "memory", "--opponent", "random"}, random},
         {{"-d", "7", "-o", "memory"}, memory},
+        {{"--opponent=expert"}, expert},
+        {{"-oexpert"}, expert},
+        {{"-o", "expert", "-o", "memory"}, memory},
     };
     for (const OpponentCase& c : cases) {
         const CommandLine line = lineOf(c.arguments);
@@ -159,6 +162,17 @@ TEST(CommandLineAnswer, HelpIsTheUsageOnStandardOutput) {
     }
 }
 
+// A line the width of the terminal would leave the cursor past its edge on some terminals.
+TEST(CommandLineAnswer, HelpFitsSeventyNineColumnsAndNamesEveryComputer) {
+    const std::string help = answerOf(lineOf({"--help"})).out;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
+    for (const char* computer : {"\n                 random  ", "\n                 memory  ",
+                                 "\n                 expert  "})
+        EXPECT_NE(help.find(computer), std::string::npos) << computer << " in\n" << help;
+}
+
 TEST(CommandLineAnswer, HelpOfTheProgramWithoutQuitCommandNamesItAndHasNoQuitWord) {
     const Answer answer = answerOf(lineOf({"--help"}, false));
     EXPECT_EQ(answer.status, 0);
@@ -190,7 +204,7 @@ struct MistakeCase {
 
 TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
     const char* notANumber = " is not a deal number (a whole number from 0 to 4294967295)";
-    const char* notAnOpponent = " is not an opponent (random or memory)";
+    const char* notAnOpponent = " is not an opponent (random, memory or expert)";
     const MistakeCase cases[] = {
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=3"}, "unrecognized option '--bogus=3'"},
@@ -221,11 +235,12 @@ TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
         {{"-d", "1 "}, "'1 ' after '-d'"},
         {{"-d", "4.0"}, "'4.0' after '-d'"},
         {{"-d", "0x10"}, "'0x10' after '-d'"},
-        {{"--opponent"}, "option '--opponent' needs an opponent (random or memory)"},
-        {{"-o"}, "option '-o' needs an opponent (random or memory)"},
+        {{"--opponent"}, "option '--opponent' needs an opponent (random, memory or expert)"},
+        {{"-o"}, "option '-o' needs an opponent (random, memory or expert)"},
         {{"--opponent", "clever"}, "'clever' after '--opponent'"},
         {{"--opp=Memory"}, "'Memory' after '--opponent'"},
         {{"-omem"}, "'mem' after '-o'"},
+        {{"-o", "Expert"}, "'Expert' after '-o'"},
         {{"-o", ""}, "'' after '-o'"},
         {{"-o", "memory", "-o", "x"}, "'x' after '-o'"},
     };
