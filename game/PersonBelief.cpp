@@ -7,16 +7,71 @@
 namespace {
 
 constexpr int cardsInBook = 4;
-constexpr int bitsPerRank = 4;
 
-using Hand = std::uint64_t;
+using Hand = PersonBelief::Hand;
 
-int countOf(Hand hand, int index) {
-    return static_cast<int>((hand >> (bitsPerRank * index)) & 15u);
+// A hand's number splits in two: the low six ranks' counts, a number under lowHands, and the
+// high seven ranks' counts, the number of the block of lowHands hands it is in.
+constexpr int lowRanks = 6;
+constexpr Hand lowHands = 15625;  // five to the sixth
+constexpr Hand highHands = 78125; // five to the seventh
+constexpr int bitsPerCount = 4;
+
+struct Tables {
+    // The counts of every low and every high part, four bits a rank.
+    std::vector<std::uint32_t> lowCounts = std::vector<std::uint32_t>(lowHands);
+    std::vector<std::uint32_t> highCounts = std::vector<std::uint32_t>(highHands);
+    std::array<Hand, PersonBelief::ranks> place{}; // what one card of the rank adds
+};
+
+std::uint32_t countsOf(Hand number, int ranks) {
+    std::uint32_t counts = 0;
+    for (int index = 0; index < ranks; ++index, number /= 5)
+        counts |= static_cast<std::uint32_t>(number % 5) << (bitsPerCount * index);
+    return counts;
 }
 
-Hand one(int index) {
-    return Hand{1} << (bitsPerRank * index);
+const Tables& tables() {
+    static const Tables made = [] {
+        Tables tables;
+        for (Hand number = 0; number < lowHands; ++number)
+            tables.lowCounts[number] = countsOf(number, lowRanks);
+        for (Hand number = 0; number < highHands; ++number)
+            tables.highCounts[number] = countsOf(number, PersonBelief::ranks - lowRanks);
+        Hand place = 1;
+        for (Hand& rankPlace : tables.place) {
+            rankPlace = place;
+            place *= 5;
+        }
+        return tables;
+    }();
+    return made;
+}
+
+// Every rank's count, four bits a rank with the ace lowest.
+std::uint64_t countsOf(const Tables& tables, Hand hand) {
+    return tables.lowCounts[hand % lowHands] | std::uint64_t{tables.highCounts[hand / lowHands]}
+                                                   << (bitsPerCount * lowRanks);
+}
+
+int countOf(std::uint64_t counts, int index) {
+    return static_cast<int>((counts >> (bitsPerCount * index)) & 15u);
+}
+
+int countOf(const Tables& tables, Hand hand, int index) {
+    return countOf(countsOf(tables, hand), index);
+}
+
+// Bit i set where the hand holds a card of the rank at index i.
+std::uint32_t ranksHeld(std::uint64_t counts) {
+    constexpr std::uint64_t lowestBits = 0x1111111111111;
+    // Counts are at most four, so three bits of each say whether it is zero.
+    std::uint64_t bits = (counts | counts >> 1 | counts >> 2) & lowestBits;
+    bits = (bits | bits >> 3) & 0x0303030303030303;
+    bits = (bits | bits >> 6) & 0x000F000F000F000F;
+    bits = (bits | bits >> 12) & 0x000000FF000000FF;
+    bits = (bits | bits >> 24) & 0xFFFF;
+    return static_cast<std::uint32_t>(bits);
 }
 
 int indexOf(Rank rank) {
@@ -46,66 +101,18 @@ void addHands(const PersonBelief::Counts& unseen, Hand hand, double weight, int 
         }
         return;
     }
+    const Hand place = tables().place[static_cast<std::size_t>(index)];
     const int most = std::min(unseenOf(unseen, index), left);
     for (int count = 0; count <= most; ++count)
-        addHands(unseen, hand + static_cast<Hand>(count) * one(index),
+        addHands(unseen, hand + static_cast<Hand>(count) * place,
                  weight * binomial(unseenOf(unseen, index), count), index - 1, left - count, hands,
                  weights);
 }
 
-// Bit i set where the hand holds a card of the rank at index i.
-std::uint32_t ranksHeld(Hand hand) {
-    constexpr Hand lowestBits = 0x1111111111111;
-    // Counts are at most four, so three bits of each say whether it is zero.
-    Hand bits = (hand | hand >> 1 | hand >> 2) & lowestBits;
-    bits = (bits | bits >> 3) & 0x0303030303030303;
-    bits = (bits | bits >> 6) & 0x000F000F000F000F;
-    bits = (bits | bits >> 12) & 0x000000FF000000FF;
-    bits = (bits | bits >> 24) & 0xFFFF;
-    return static_cast<std::uint32_t>(bits);
-}
-
-// A draw moves each hand on into one hand for every rank the card may be, and hands that come
-// out alike must add up. The low six ranks' counts, read as a number in base five, index a block
-// of weights where they add up in place; the high seven ranks' counts name the block. Blocks are
-// filled in increasing order and given out from a bitmap, so the hands come out in order.
-constexpr int lowRanks = 6;
-constexpr int lowBits = bitsPerRank * lowRanks;
-constexpr Hand lowMask = (Hand{1} << lowBits) - 1;
-constexpr int lowHands = 15625; // five to the sixth
-constexpr int tripleBits = 3 * bitsPerRank;
-constexpr Hand tripleMask = (Hand{1} << tripleBits) - 1;
-constexpr int tripleHands = 125;
+// A draw moves each hand on into one hand for every rank the card may be, and hands that come out
+// alike must add up: a block's weights add up in place, indexed by the low part. Blocks are
+// filled in increasing order and given out in order from a bitmap, so the hands come out in order.
 constexpr std::size_t bitmapWords = (lowHands + 63) / 64;
-
-struct LowNumbers {
-    std::array<std::uint16_t, std::size_t{1} << tripleBits> ofTriple{};
-    std::array<Hand, lowHands> handOf{};
-    std::array<int, lowRanks> place{}; // five to the power of the rank's index
-};
-
-const LowNumbers& lowNumbers() {
-    static const LowNumbers numbers = [] {
-        LowNumbers made;
-        for (int index = 0, place = 1; index < lowRanks; ++index, place *= 5)
-            made.place[static_cast<std::size_t>(index)] = place;
-        for (int number = 0; number < lowHands; ++number) {
-            Hand hand = 0;
-            for (int index = 0, rest = number; index < lowRanks; ++index, rest /= 5)
-                hand |= static_cast<Hand>(rest % 5) * one(index);
-            made.handOf[static_cast<std::size_t>(number)] = hand;
-            if (number < tripleHands)
-                made.ofTriple[hand] = static_cast<std::uint16_t>(number);
-        }
-        return made;
-    }();
-    return numbers;
-}
-
-int lowNumberOf(const LowNumbers& numbers, Hand hand) {
-    const Hand low = hand & lowMask;
-    return numbers.ofTriple[low & tripleMask] + tripleHands * numbers.ofTriple[low >> tripleBits];
-}
 
 // For each rank and each count a hand holds of it, the weight of the card drawn being of that
 // rank: the deck's cards of it beside the hand. None where it cannot be: the rank asked for, no
@@ -121,34 +128,33 @@ DeckWays deckWays(const PersonBelief::Counts& unseen, int asked) {
     return ways;
 }
 
-float waysOf(const DeckWays& ways, int index, Hand hand) {
-    return ways[static_cast<std::size_t>(index)][static_cast<std::size_t>(countOf(hand, index))];
+float waysOf(const DeckWays& ways, int index, std::uint64_t counts) {
+    return ways[static_cast<std::size_t>(index)][static_cast<std::size_t>(countOf(counts, index))];
 }
 
-// One block's weights as they add up, and a bit for each number that has one.
+// One block's weights as they add up, and a bit for each low part that has one.
 struct Block {
     std::vector<float> weights = std::vector<float>(lowHands, 0.0f);
     std::vector<std::uint64_t> bitmap = std::vector<std::uint64_t>(bitmapWords, 0);
     std::size_t first = bitmapWords, last = 0; // the bitmap's words in use
 };
 
-void addTo(Block& block, int number, float weight) {
-    const auto at = static_cast<std::size_t>(number);
-    block.weights[at] += weight;
-    block.bitmap[at / 64] |= std::uint64_t{1} << (at % 64);
-    block.first = std::min(block.first, at / 64);
-    block.last = std::max(block.last, at / 64);
+void addTo(Block& block, Hand low, float weight) {
+    block.weights[low] += weight;
+    block.bitmap[low / 64] |= std::uint64_t{1} << (low % 64);
+    block.first = std::min(block.first, static_cast<std::size_t>(low / 64));
+    block.last = std::max(block.last, static_cast<std::size_t>(low / 64));
 }
 
 // Leaves the block empty.
 void giveOut(Block& block, Hand high, std::vector<Hand>& hands, std::vector<float>& weights) {
-    const LowNumbers& numbers = lowNumbers();
     for (std::size_t word = block.first; word <= block.last && block.first <= block.last; ++word) {
         for (std::uint64_t bits = block.bitmap[word]; bits != 0; bits &= bits - 1) {
-            const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            hands.push_back(high | numbers.handOf[at]);
-            weights.push_back(block.weights[at]);
-            block.weights[at] = 0;
+            const auto low =
+                static_cast<Hand>(word * 64) + static_cast<Hand>(std::countr_zero(bits));
+            hands.push_back(high * lowHands + low);
+            weights.push_back(block.weights[low]);
+            block.weights[low] = 0;
         }
         block.bitmap[word] = 0;
     }
@@ -156,55 +162,59 @@ void giveOut(Block& block, Hand high, std::vector<Hand>& hands, std::vector<floa
     block.last = 0;
 }
 
-// The hands that share their high ranks' counts: a range of the hands in order.
+// The hands of one block: a range of the hands in order.
 struct Range {
     std::size_t begin, end;
 };
 
-// A range moved into a block, as one number: the block's high ranks' counts, then the range's
-// place, then the rank the card is: 0 for any low rank, else one more than the high rank's place
-// among the high ranks. Sources sorted as numbers add up every block's weights in one order.
+// A range moved into a block, as one number: the block, then the range's place, then the rank the
+// card is: 0 for any low rank, else one more than the high rank's place among the high ranks.
+// Sources sorted as numbers add up every block's weights in one order.
 using Source = std::uint64_t;
 constexpr int sourceRangeShift = 4, sourceBlockShift = 36;
 
 Source sourceOf(Hand block, std::size_t range, int rank) {
-    return (block >> lowBits) << sourceBlockShift | range << sourceRangeShift |
+    return Source{block} << sourceBlockShift | range << sourceRangeShift |
            static_cast<Source>(rank);
 }
 
 Hand blockOf(Source source) {
-    return (source >> sourceBlockShift) << lowBits;
+    return static_cast<Hand>(source >> sourceBlockShift);
 }
 
 // Every block that the range moves into.
 void addSources(const std::vector<Hand>& hands, const Range& range, std::size_t place,
                 const DeckWays& ways, std::vector<Source>& sources) {
-    const Hand high = hands[range.begin] & ~lowMask;
+    const Tables& numbers = tables();
+    const Hand high = hands[range.begin] / lowHands;
+    const std::uint64_t counts = countsOf(numbers, hands[range.begin]);
     sources.push_back(sourceOf(high, place, 0));
     for (int index = lowRanks; index < PersonBelief::ranks; ++index)
-        if (waysOf(ways, index, high) > 0)
-            sources.push_back(sourceOf(high + one(index), place, index - lowRanks + 1));
+        if (waysOf(ways, index, counts) > 0)
+            sources.push_back(
+                sourceOf(high + numbers.place[static_cast<std::size_t>(index - lowRanks)], place,
+                         index - lowRanks + 1));
 }
 
 void addSource(Block& block, Source source, const std::vector<Range>& ranges,
                const std::vector<Hand>& hands, const std::vector<float>& weights,
                const DeckWays& ways) {
-    const LowNumbers& numbers = lowNumbers();
+    const Tables& numbers = tables();
     const Range& range = ranges[(source >> sourceRangeShift) & 0xFFFFFFFFu];
     const int rank = static_cast<int>(source & 15u);
     if (rank > 0) {
-        const int index = rank - 1 + lowRanks;
-        const float way = waysOf(ways, index, hands[range.begin]);
+        const float way = waysOf(ways, rank - 1 + lowRanks, countsOf(numbers, hands[range.begin]));
         for (std::size_t i = range.begin; i < range.end; ++i)
-            addTo(block, lowNumberOf(numbers, hands[i]), weights[i] * way);
+            addTo(block, hands[i] % lowHands, weights[i] * way);
         return;
     }
     for (std::size_t i = range.begin; i < range.end; ++i) {
-        const int number = lowNumberOf(numbers, hands[i]);
+        const Hand low = hands[i] % lowHands;
+        const std::uint64_t counts = numbers.lowCounts[low];
         for (int index = 0; index < lowRanks; ++index) {
-            const float way = waysOf(ways, index, hands[i]);
+            const float way = waysOf(ways, index, counts);
             if (way > 0)
-                addTo(block, number + numbers.place[static_cast<std::size_t>(index)],
+                addTo(block, low + numbers.place[static_cast<std::size_t>(index)],
                       weights[i] * way);
         }
     }
@@ -219,7 +229,8 @@ void drawnHands(const std::vector<Hand>& hands, const std::vector<float>& weight
     std::vector<Range> ranges;
     std::vector<Source> sources;
     for (std::size_t begin = 0, end = 0; begin < hands.size(); begin = end) {
-        for (end = begin + 1; end < hands.size() && (hands[end] ^ hands[begin]) <= lowMask;)
+        const Hand high = hands[begin] / lowHands;
+        for (end = begin + 1; end < hands.size() && hands[end] / lowHands == high;)
             ++end;
         ranges.push_back({begin, end});
         addSources(hands, ranges.back(), ranges.size() - 1, ways, sources);
@@ -237,7 +248,7 @@ void drawnHands(const std::vector<Hand>& hands, const std::vector<float>& weight
 
 PersonBelief::PersonBelief(const Counts& unseen, int personCards) : unseen_(unseen) {
     std::vector<double> exact;
-    addHands(unseen_, 0, 1, ranks - 1, personCards, counts, exact);
+    addHands(unseen_, 0, 1, ranks - 1, personCards, hands, exact);
     double total = 0;
     for (double weight : exact)
         total += weight;
@@ -247,7 +258,7 @@ PersonBelief::PersonBelief(const Counts& unseen, int personCards) : unseen_(unse
 
 void PersonBelief::personAsked(Rank rank) {
     const int index = indexOf(rank);
-    keep([index](Hand hand) { return countOf(hand, index) > 0; });
+    keep([index](int count) { return count > 0; }, index);
 }
 
 void PersonBelief::computerGave(Rank rank, int count) {
@@ -259,7 +270,7 @@ void PersonBelief::computerGave(Rank rank, int count) {
 void PersonBelief::personGave(Rank rank, int count) {
     const int index = indexOf(rank);
     keepCount(index, count);
-    takeAway(index, count);
+    add(index, -count);
     unseen_[static_cast<std::size_t>(index)] -= count;
 }
 
@@ -282,10 +293,13 @@ void PersonBelief::personDrewOther(Rank asked, Rank completed) {
     }
     std::vector<Hand> drawn;
     std::vector<float> drawnWeights;
-    drawnHands(counts, weights, unseen_, indexOf(asked), drawn, drawnWeights);
-    counts = std::move(drawn);
+    drawnHands(hands, weights, unseen_, indexOf(asked), drawn, drawnWeights);
+    hands = std::move(drawn);
     weights = std::move(drawnWeights);
-    normalise();
+    double total = 0;
+    for (float weight : weights)
+        total += weight;
+    scaleToOne(total);
 }
 
 void PersonBelief::computerDrew(Rank rank) {
@@ -300,23 +314,23 @@ void PersonBelief::bookLaid(Rank rank) {
     if (unseen_[static_cast<std::size_t>(index)] == 0)
         return;
     keepCount(index, cardsInBook);
-    takeAway(index, cardsInBook);
+    add(index, -cardsInBook);
     unseen_[static_cast<std::size_t>(index)] = 0;
 }
 
 void PersonBelief::personTurnEnded(Rank asked) {
-    const int index = indexOf(asked);
-    keep([index](Hand hand) { return countOf(hand, index) != cardsInBook; });
+    keep([](int count) { return count != cardsInBook; }, indexOf(asked));
 }
 
 // The weights are summed by which of the low seven ranks and which of the high six the hand
 // holds, and the chances are read off those sums.
 PersonBelief::Chances PersonBelief::chancesOfHolding() const {
     constexpr int lowSeven = 7;
+    const Tables& numbers = tables();
     std::array<double, 1 << lowSeven> low{};
     std::array<double, 1 << (ranks - lowSeven)> high{};
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const std::uint32_t held = ranksHeld(counts[i]);
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        const std::uint32_t held = ranksHeld(countsOf(numbers, hands[i]));
         low[held & ((1u << lowSeven) - 1)] += weights[i];
         high[held >> lowSeven] += weights[i];
     }
@@ -333,71 +347,69 @@ PersonBelief::Chances PersonBelief::chancesOfHolding() const {
 }
 
 double PersonBelief::chanceOfCount(Rank rank, int count) const {
+    const Tables& numbers = tables();
     const int index = indexOf(rank);
     double chance = 0;
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        if (countOf(counts[i], index) == count)
+    for (std::size_t i = 0; i < hands.size(); ++i)
+        if (countOf(numbers, hands[i], index) == count)
             chance += weights[i];
     return chance;
 }
 
 std::size_t PersonBelief::bytesHeld() const {
-    return counts.capacity() * sizeof(Hand) + weights.capacity() * sizeof(float);
+    return hands.capacity() * sizeof(Hand) + weights.capacity() * sizeof(float);
 }
 
 void PersonBelief::keepCount(int index, int count) {
-    keep([index, count](Hand hand) { return countOf(hand, index) == count; });
+    keep([count](int held) { return held == count; }, index);
 }
 
-template <typename Admits> void PersonBelief::keep(Admits admits) {
+template <typename Admits> void PersonBelief::keep(Admits admits, int index) {
+    const Tables& numbers = tables();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (admits(counts[i])) {
-            counts[kept] = counts[i];
+    double total = 0;
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        if (admits(countOf(numbers, hands[i], index))) {
+            hands[kept] = hands[i];
             weights[kept] = weights[i];
+            total += weights[i];
             ++kept;
         }
     }
-    counts.resize(kept);
+    hands.resize(kept);
     weights.resize(kept);
-    normalise();
+    scaleToOne(total);
 }
 
-// The card was one of the deck's, which holds what the hand does not of the rank's unseen cards.
+// The card was one of the deck's, which holds what the hand does not of the rank's unseen cards;
+// a hand beside which the deck holds none is dropped.
 void PersonBelief::weighByDeck(int index, bool moved) {
+    const Tables& numbers = tables();
     const int unseen = unseen_[static_cast<std::size_t>(index)];
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        weights[i] *= static_cast<float>(std::max(unseen - countOf(counts[i], index), 0));
-        if (moved)
-            counts[i] += one(index);
+    const Hand place = numbers.place[static_cast<std::size_t>(index)];
+    std::size_t kept = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        const int left = unseen - countOf(numbers, hands[i], index);
+        if (left > 0) {
+            hands[kept] = moved ? hands[i] + place : hands[i];
+            weights[kept] = weights[i] * static_cast<float>(left);
+            total += weights[kept];
+            ++kept;
+        }
     }
-    normalise();
+    hands.resize(kept);
+    weights.resize(kept);
+    scaleToOne(total);
 }
 
 void PersonBelief::add(int index, int count) {
-    for (Hand& hand : counts)
-        hand += static_cast<Hand>(count) * one(index);
+    const Hand change = static_cast<Hand>(count) * tables().place[static_cast<std::size_t>(index)];
+    for (Hand& hand : hands)
+        hand += change;
 }
 
-void PersonBelief::takeAway(int index, int count) {
-    for (Hand& hand : counts)
-        hand -= static_cast<Hand>(count) * one(index);
-}
-
-// Hands left with no weight are dropped; the rest are scaled to sum to one.
-void PersonBelief::normalise() {
-    double total = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (weights[i] > 0) {
-            total += weights[i];
-            counts[kept] = counts[i];
-            weights[kept] = weights[i];
-            ++kept;
-        }
-    }
-    counts.resize(kept);
-    weights.resize(kept);
+void PersonBelief::scaleToOne(double total) {
     const auto scale = static_cast<float>(1 / total);
     for (float& weight : weights)
         weight *= scale;

@@ -19,6 +19,8 @@ public:
     // A number for each rank, the ace first.
     using Counts = std::array<int, ranks>;
     using Chances = std::array<double, ranks>;
+    // A hand as a number: its count of each rank as a digit in base five, the ace's the lowest.
+    using Hand = std::uint32_t;
 
     // unseen: the cards of each rank that are in the person's hand or the deck, of which the
     // person holds personCards.
@@ -50,26 +52,26 @@ public:
     // The probability that the person holds exactly count cards of the rank.
     double chanceOfCount(Rank rank, int count) const;
     // How many different hands are still possible; none after a history that contradicts itself.
-    std::size_t stateCount() const { return counts.size(); }
+    std::size_t stateCount() const { return hands.size(); }
     // The memory the hands take, as far as it is reserved.
     std::size_t bytesHeld() const;
 
 private:
-    // Keeps the hands the test admits, with their weights scaled to sum to one.
-    template <typename Admits> void keep(Admits admits);
+    // Keeps the hands whose count of the rank at index the test admits, with their weights scaled
+    // to sum to one.
+    template <typename Admits> void keep(Admits admits, int index);
     void keepCount(int index, int count);
     // Weighs each hand by how many cards of the rank the deck holds beside it, and, with moved,
     // moves that card into the hand.
     void weighByDeck(int index, bool moved);
     // Changes every hand's count of the rank by the same number; the order stays.
     void add(int index, int count);
-    void takeAway(int index, int count);
-    void normalise();
+    // Scales the weights, which sum to total, to sum to one.
+    void scaleToOne(double total);
 
-    // Each hand's count of each rank, four bits a rank with the ace lowest, in increasing order;
-    // every event keeps that order, and a draw relies on it. The weights are kept apart, so that a
-    // hand takes twelve bytes.
-    std::vector<std::uint64_t> counts;
+    // The hands in increasing order, which every event keeps and a draw relies on; their
+    // weights are kept apart, so that a hand takes eight bytes.
+    std::vector<Hand> hands;
     std::vector<float> weights;
     Counts unseen_;
 };

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
          {PlayingPerson::Kind::randomCard, PlayingPerson::Kind::remembering}) {
         std::printf("Against a person who %s:\n", person == PlayingPerson::Kind::randomCard
                                                       ? "asks for a random card's rank"
-                                                      : "remembers as the memory computer does");
+                                                      : "remembers what the computer gave away");
         for (const auto& opponent : opponents)
             report(opponent.name, deals, [&](std::uint32_t deal, Tally& tally) {
                 playDeal(deal, person, opponent.strategy, tally);
