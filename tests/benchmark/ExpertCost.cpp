@@ -30,7 +30,8 @@ constexpr std::uint32_t defaultDeals = 2000;
 
 struct Cost {
     std::vector<double> asks, personTurns; // microseconds
-    std::size_t mostHands = 0, mostBytes = 0;
+    std::vector<double> hands;             // after each turn
+    std::size_t mostBytes = 0;
 };
 
 double microsecondsSince(std::chrono::steady_clock::time_point start) {
@@ -57,7 +58,7 @@ void playDeal(std::uint32_t deal, PlayingPerson::Kind kind, Opponent::Strategy s
         (personMoves ? cost.personTurns : cost.asks).push_back(microsecondsSince(start));
         person.saw(scripted::record().transcript, seen, asked);
         if (const PersonBelief* belief = game->computerChoice().personBelief()) {
-            cost.mostHands = std::max(cost.mostHands, belief->stateCount());
+            cost.hands.push_back(static_cast<double>(belief->stateCount()));
             cost.mostBytes = std::max(cost.mostBytes, belief->bytesHeld());
         }
     }
@@ -84,8 +85,9 @@ void report(const char* opponent, const Cost& cost) {
                 "us, worst %.1f us\n",
                 opponent, cost.asks.size(), median(cost.asks), worst(cost.asks),
                 cost.personTurns.size(), median(cost.personTurns), worst(cost.personTurns));
-    if (cost.mostHands > 0)
-        std::printf("         at most %zu hands in the belief, %.1f MB\n", cost.mostHands,
+    if (!cost.hands.empty())
+        std::printf("         hands in the belief: median %.0f, at most %.0f, taking %.1f MB\n",
+                    median(cost.hands), worst(cost.hands),
                     static_cast<double>(cost.mostBytes) / 1e6);
 }
 
