@@ -258,7 +258,7 @@ PersonBelief::PersonBelief(const Counts& unseen, int personCards) : unseen_(unse
 
 void PersonBelief::personAsked(Rank rank) {
     const int index = indexOf(rank);
-    keep([index](int count) { return count > 0; }, index);
+    keep([](int count) { return count > 0; }, index);
 }
 
 void PersonBelief::computerGave(Rank rank, int count) {

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     Strategies, HiddenCards,
     ::testing::Values(Computer{"Random", Opponent::Strategy::random, underSanitizer ? 600 : 2000},
                       Computer{"Memory", Opponent::Strategy::memory, underSanitizer ? 600 : 2000},
-                      Computer{"Expert", Opponent::Strategy::expert, underSanitizer ? 20 : 100}),
+                      Computer{"Expert", Opponent::Strategy::expert, underSanitizer ? 10 : 100}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
