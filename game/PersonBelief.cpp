@@ -24,7 +24,8 @@ struct Tables {
     std::array<Hand, PersonBelief::ranks> place{}; // what one card of the rank adds
 };
 
-std::uint32_t countsOf(Hand number, int ranks) {
+// The digits of a number in base five, four bits a digit.
+std::uint32_t digitsOf(Hand number, int ranks) {
     std::uint32_t counts = 0;
     for (int index = 0; index < ranks; ++index, number /= 5)
         counts |= static_cast<std::uint32_t>(number % 5) << (bitsPerCount * index);
@@ -33,17 +34,17 @@ std::uint32_t countsOf(Hand number, int ranks) {
 
 const Tables& tables() {
     static const Tables made = [] {
-        Tables tables;
+        Tables built;
         for (Hand number = 0; number < lowHands; ++number)
-            tables.lowCounts[number] = countsOf(number, lowRanks);
+            built.lowCounts[number] = digitsOf(number, lowRanks);
         for (Hand number = 0; number < highHands; ++number)
-            tables.highCounts[number] = countsOf(number, PersonBelief::ranks - lowRanks);
+            built.highCounts[number] = digitsOf(number, PersonBelief::ranks - lowRanks);
         Hand place = 1;
-        for (Hand& rankPlace : tables.place) {
+        for (Hand& rankPlace : built.place) {
             rankPlace = place;
             place *= 5;
         }
-        return tables;
+        return built;
     }();
     return made;
 }
