@@ -28,9 +28,10 @@ struct OpponentName {
     std::string_view name;
     Opponent::Strategy strategy;
 };
-constexpr std::array<OpponentName, 2> opponents = {
-    {{"random", Opponent::Strategy::random}, {"memory", Opponent::Strategy::memory}}};
-constexpr std::string_view opponentNames = "random or memory";
+constexpr std::array<OpponentName, 3> opponents = {{{"random", Opponent::Strategy::random},
+                                                    {"memory", Opponent::Strategy::memory},
+                                                    {"expert", Opponent::Strategy::expert}}};
+constexpr std::string_view opponentNames = "random, memory or expert";
 
 // The version in the GNU form: the package and its version, the copyright, the licence and the
 // absence of a warranty.
@@ -297,9 +298,15 @@ std::string CommandLine::usage() const {
     text += platformHelp.deal;
     text += "  -h, --help     show this help and exit\n"
             "  -o, --opponent=NAME\n"
-            "                 the computer to play against: random (the default) asks for\n"
-            "                 the rank of a card picked at random from its hand; memory\n"
-            "                 remembers what both sides have seen\n"
+            "                 the computer to play against:\n"
+            "                 random  (the default) asks for the rank of a card picked\n"
+            "                         at random from its hand\n"
+            "                 memory  remembers what you asked for and what it handed\n"
+            "                         you, and that you lack a rank you handed over or\n"
+            "                         did not have, until you next draw\n"
+            "                 expert  works out from all it has seen how likely you are\n"
+            "                         to hold each rank, and asks for one you surely\n"
+            "                         hold, else for one you may hold\n"
             "  -p, --plain    tell the game in lines of plain text, a line for each thing\n"
             "                 that happens, with no drawing and no key waits: for a screen\n";
     text += platformHelp.plain;

@@ -102,6 +102,11 @@ void Game::deal(int count) {
         player_->drawFrom(*deck_);
         computer_->drawFrom(*deck_);
     }
+    tellDeal();
+}
+
+void Game::tellDeal() {
+    opponent_->dealt(computer_->hand(), player_->hand().cardCount());
 }
 
 void Game::drawTable() {
@@ -186,7 +191,7 @@ bool Game::takeRequest(Side mover) {
     Player& asker = sideOf(mover);
     Player& asked = sideOf(opponent(mover));
     const int handed = handOver(asked, asker, request);
-    tellAsking(mover, handed > 0);
+    tellAsking(mover, handed);
     if (handed > 0)
         sayHandOver(mover, handed);
     const bool goesAgain = handed > 0 || drawForRequest(mover);
@@ -219,10 +224,9 @@ bool Game::drawForRequest(Side mover) {
     if (mover == Side::computer)
         show("Computer drawing a card from the deck...");
     drawnName = sideOf(mover).drawFrom(*deck_)->name();
-    if (mover == Side::player) {
-        opponent_->personDrew();
+    tellDraw(mover);
+    if (mover == Side::player)
         show("Drew a " + drawnName + fromTheDeck, "Drew " + withArticle(drawnName) + fromTheDeck);
-    }
     if (drawnName != request)
         return false;
     if (mover == Side::player)
@@ -236,6 +240,7 @@ bool Game::drawForRequest(Side mover) {
 void Game::endTurn(Side mover) {
     bookTest(mover, request);
     bookTest(mover, drawnName);
+    opponent_->turnEnded();
     gameOverTest();
 }
 
@@ -252,15 +257,24 @@ void Game::bookTest(Side mover, const std::string& name) {
     }
 }
 
-void Game::tellAsking(Side mover, bool handedOver) {
+void Game::tellAsking(Side mover, int handedOver) {
     if (mover == Side::player) {
-        if (handedOver)
-            opponent_->computerGave(request);
-    } else if (handedOver) {
-        opponent_->personGave(request);
+        if (handedOver > 0)
+            opponent_->computerGave(request, handedOver);
+    } else if (handedOver > 0) {
+        opponent_->personGave(request, handedOver);
     } else {
         opponent_->personRefused(request);
     }
+}
+
+// The computer sees its own card; of the person's it learns only whether it is of the rank asked
+// for, since then the person goes again.
+void Game::tellDraw(Side mover) {
+    if (mover == Side::player)
+        opponent_->personDrew(drawnName == request);
+    else
+        opponent_->computerDrew(drawnName);
 }
 
 void Game::gameOverTest() {

@@ -34,6 +34,7 @@ void ArrangedTable::deal(const std::string& player, const std::string& computer,
     std::vector<std::string> fromTheTop = words(deck);
     std::reverse(fromTheTop.begin(), fromTheTop.end());
     give(game->deck(), fromTheTop);
+    game->tellDeal();
 }
 
 void ArrangedTable::give(CardPile& pile, const std::vector<std::string>& codes) {

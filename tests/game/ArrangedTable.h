@@ -25,7 +25,7 @@ public:
     explicit ArrangedTable(Game& game);
 
     // Each a list of codes; the deck's first card named ends on top. A card named twice fails the
-    // test.
+    // test. The computer is then told its hand, as a deal tells it.
     void deal(const std::string& player, const std::string& computer, const std::string& deck);
 
 private:

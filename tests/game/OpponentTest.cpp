@@ -1,12 +1,14 @@
-// The computer that remembers, on tables arranged by hand and played through the turn loop on the
-// scripted console: each scenario types the person's words until they run out, which ends the
-// game, and checks every rank the computer asked for, in order. The tables are laid out so that
-// no choice is a tie, and cards they do not name stay out of play. Below them, the order of the
-// choice and the random picks are checked on the opponent alone.
+// The computers that remember and that weigh the person's hands, on tables arranged by hand and
+// played through the turn loop on the scripted console: each scenario types the person's words
+// until they run out, which ends the game, and checks every rank the computer asked for, in
+// order. The tables are laid out so that no choice is a tie, and cards they do not name stay out
+// of play. Below them, the order of the choice and the random picks are checked on the opponent
+// alone.
 
 #include "game/Opponent.h"
 
 #include "game/Game.h"
+#include "game/PersonBelief.h"
 #include "tests/game/ArrangedTable.h"
 #include "tests/support/ScriptedConsole.h"
 
@@ -36,6 +38,7 @@ std::vector<std::string> computerRequests() {
 
 struct Scenario {
     const char* name;
+    Opponent::Strategy strategy = Opponent::Strategy::memory;
     Game::Side turn = Game::Side::player; // who moves first
     // Card codes; the deck from its top card down.
     const char* player = "";
@@ -59,13 +62,22 @@ const Scenario scenarios[] = {
      .typed = "7 2",
      .requests = {"K", "7", "K"}},
     // The computer hands its 9 over, draws another and asks for 9s before its kings; once it has
-    // taken them it asks for 9s again, the rank it now holds most of.
+    // taken them, the person has none left, so it asks for kings although it holds more 9s.
     {.name = "RankTheComputerHandedOverIsAskedForFirstOnceItDrawsOne",
      .player = "9S 2H 3H",
      .computer = "9D KS KC 5D",
      .deck = "4C 9C 6H 7H 8H",
      .typed = "9 2 3",
-     .requests = {"K", "9", "9"}},
+     .requests = {"K", "9", "K"}},
+    // The person hands the 7 over; the computer does not ask for 7s again until the person has
+    // drawn.
+    {.name = "RankThePersonHandedOverIsNotAskedForUntilThePersonDraws",
+     .turn = Game::Side::computer,
+     .player = "7H 2H 3H",
+     .computer = "7S 7C KS",
+     .deck = "QD JD 10D",
+     .typed = "2",
+     .requests = {"7", "K", "7"}},
     // Refused kings, the computer asks for its fives while the person draws nothing, and for
     // kings again once the person has drawn. The person's 8 came from the computer's hand, so
     // the computer no longer holds one to ask for.
@@ -91,15 +103,48 @@ const Scenario scenarios[] = {
      .computer = "KS",
      .deck = "KD 3C 4C",
      .requests = {"K", "K"}},
+    // Refused fives, the remembering computer forgets the refusal when the person draws, and asks
+    // for its fives again. The expert sees the card drawn make a book of 8s, so the person still
+    // has no five: it asks for its kings.
+    {.name = "DrawForgetsARefusal",
+     .turn = Game::Side::computer,
+     .player = "8S 8C 8H 3H 2H",
+     .computer = "5S 5C 5H KS KC",
+     .deck = "4C 8D JD QD",
+     .typed = "3",
+     .requests = {"5", "5"}},
+    {.name = "ExpertKeepsARefusalPastADrawThatMadeABook",
+     .strategy = Opponent::Strategy::expert,
+     .turn = Game::Side::computer,
+     .player = "8S 8C 8H 3H 2H",
+     .computer = "5S 5C 5H KS KC",
+     .deck = "4C 8D JD QD",
+     .typed = "3",
+     .requests = {"5", "K"}},
+    // The expert lays down the four 9s it holds first. Then it asks for the 4 it drew, which
+    // the person asked for and so surely holds, before the 6s it holds more of; once it has the
+    // person's 4, it asks for 6s.
+    {.name = "ExpertAsksForItsFourThenForASureRankBeforeOneHeldMore",
+     .strategy = Opponent::Strategy::expert,
+     .player = "4H 2H 3H",
+     .computer = "9S 9C 9H 9D 6S 6C",
+     .deck = "JD 4C QD KD",
+     .typed = "4 2",
+     .requests = {"9", "4", "6"}},
 };
 
-class RememberingOpponent : public ::testing::TestWithParam<Scenario> {
+class ArrangedOpponent : public ::testing::TestWithParam<Scenario> {
 protected:
-    void SetUp() override { scripted::reset(); }
+    // The generator as a program starts with it, so that the first kings and fives of
+    // RefusedRankIsNotAskedForUntilThePersonDraws go the same way whatever ran before.
+    void SetUp() override {
+        scripted::reset();
+        std::srand(1);
+    }
 
     // Takes every card out of the deck and deals the table by hand.
     void arrange(const Scenario& scenario) {
-        game = std::make_unique<Game>(true, Opponent::Strategy::memory);
+        game = std::make_unique<Game>(true, scenario.strategy);
         arranged = std::make_unique<ArrangedTable>(*game);
         arranged->deal(scenario.player, scenario.computer, scenario.deck);
         game->setTurn(scenario.turn);
@@ -109,7 +154,7 @@ protected:
     std::unique_ptr<ArrangedTable> arranged;
 };
 
-TEST_P(RememberingOpponent, AsksForWhatItHasSeen) {
+TEST_P(ArrangedOpponent, AsksForWhatItHasSeen) {
     const Scenario& scenario = GetParam();
     arrange(scenario);
     scripted::type(scenario.typed);
@@ -120,7 +165,7 @@ TEST_P(RememberingOpponent, AsksForWhatItHasSeen) {
     EXPECT_EQ(computerRequests(), scenario.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, RememberingOpponent, ::testing::ValuesIn(scenarios),
+INSTANTIATE_TEST_SUITE_P(Scenarios, ArrangedOpponent, ::testing::ValuesIn(scenarios),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A hand of the cards named, taken from a deck of its own.
@@ -213,8 +258,92 @@ TEST(OpponentChoice, BooksAndDrawsEndWhatWasKnown) {
     EXPECT_EQ(opponent.choose(hand.cards()), "8");
     opponent.personRefused("8");
     EXPECT_EQ(opponent.choose(hand.cards()), "5");
-    opponent.personDrew();
+    opponent.personDrew(false);
     EXPECT_EQ(opponent.choose(hand.cards()), "8");
+}
+
+// A hand the person handed over is lacking until the next draw, as a refusal is.
+TEST(OpponentChoice, AHandOverIsLackingUntilTheNextDraw) {
+    const Hand hand("5S 8S 8C");
+    Opponent opponent(Opponent::Strategy::memory);
+    opponent.personGave("8", 2);
+    EXPECT_EQ(opponent.choose(hand.cards()), "5");
+    opponent.personDrew(true);
+    EXPECT_EQ(opponent.choose(hand.cards()), "8");
+}
+
+// The events of one table, told to each computer: dealt 5 5 5 K K, it asked for fives in vain
+// and drew a 4; the person asked for 3s and drew a card that made a book of 8s.
+void tellTable(Opponent& opponent) {
+    opponent.dealt(Hand("5S 5C 5H KS KC").cards(), 5);
+    opponent.personRefused("5");
+    opponent.computerDrew("4");
+    opponent.turnEnded();
+    opponent.personAsked("3");
+    opponent.personDrew(false);
+    opponent.bookLaid("8");
+    opponent.turnEnded();
+}
+
+// The random computer picks a card; the remembering one forgets the refusal at the draw and asks
+// for the rank it holds most; the expert knows the card drawn was an 8, and asks for kings.
+TEST(OpponentChoice, TheThreeComputersOnOneTable) {
+    const Hand hand("5S 5C 5H KS KC 4C");
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::srand(seed);
+        const std::string randomCard = hand.cards().randomCard()->name();
+        std::map<Opponent::Strategy, std::string> chosen;
+        for (const auto strategy :
+             {Opponent::Strategy::random, Opponent::Strategy::memory, Opponent::Strategy::expert}) {
+            Opponent opponent(strategy);
+            tellTable(opponent);
+            std::srand(seed);
+            chosen[strategy] = opponent.choose(hand.cards());
+        }
+        EXPECT_EQ(chosen[Opponent::Strategy::random], randomCard) << "seed " << seed;
+        EXPECT_EQ(chosen[Opponent::Strategy::memory], "5") << "seed " << seed;
+        EXPECT_EQ(chosen[Opponent::Strategy::expert], "K") << "seed " << seed;
+    }
+}
+
+// Holding one card each of 5, 9, Q and K, the expert asks for the rank the person most likely
+// holds. Fives were refused before the person's last draw, so are unlikely though lowest; the
+// queen the computer drew leaves as many queens unseen as nines and kings, so those three are as
+// likely as each other, and the lowest of them goes first.
+TEST(OpponentChoice, ExpertBreaksATieByTheLikelierRankThenTheLower) {
+    const Hand hand("5S 9S KS QC");
+    Opponent opponent(Opponent::Strategy::expert);
+    opponent.dealt(Hand("5S 9S KS").cards(), 7);
+    opponent.personRefused("5");
+    opponent.computerDrew("Q");
+    opponent.turnEnded();
+    opponent.personAsked("3");
+    opponent.personDrew(false);
+    opponent.turnEnded();
+    const PersonBelief::Chances chances = opponent.personBelief()->chancesOfHolding();
+    EXPECT_LT(chances[5 - 1], chances[9 - 1] / 2);
+    EXPECT_NEAR(chances[9 - 1], chances[12 - 1], 1e-6);
+    EXPECT_NEAR(chances[9 - 1], chances[13 - 1], 1e-6);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::srand(seed);
+        EXPECT_EQ(opponent.choose(hand.cards()), "9") << "seed " << seed;
+    }
+}
+
+// With every rank it holds known lacking, the expert picks a card at random, as the random
+// computer does.
+TEST(OpponentChoice, ExpertWithNothingLikelyPicksTheHandsRandomCard) {
+    const Hand hand("5S 8S 8C KS");
+    Opponent opponent(Opponent::Strategy::expert);
+    opponent.dealt(Hand("5S 8S 8C KS").cards(), 7);
+    for (const char* name : {"5", "8", "K"})
+        opponent.personRefused(name);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::srand(seed);
+        const std::string expected = hand.cards().randomCard()->name();
+        std::srand(seed);
+        EXPECT_EQ(opponent.choose(hand.cards()), expected) << "seed " << seed;
+    }
 }
 
 } // namespace

@@ -26,16 +26,20 @@
 #include <utility>
 #include <vector>
 
-// Where a choice differs, the strategy is named, not shown as bytes.
-static void PrintTo(Opponent::Strategy strategy, std::ostream* out) {
-    *out << (strategy == Opponent::Strategy::random ? "random" : "memory");
-}
-
 namespace {
 
-// Fewer under the sanitizers, which run far slower.
-constexpr int games = underSanitizer ? 600 : 2000;
 constexpr int turnLimit = 400;
+
+struct Computer {
+    const char* name;
+    Opponent::Strategy strategy;
+    int games; // fewer under the sanitizers, which run far slower, and fewer for the expert
+};
+
+// Where a choice differs, the computer is named, not shown as bytes.
+void PrintTo(const Computer& computer, std::ostream* out) {
+    *out << computer.name;
+}
 
 // One turn as the computer sees it, and what it did not see.
 struct Turn {
@@ -182,17 +186,18 @@ void compare(const std::vector<Turn>& first, const std::vector<Turn>& second, Re
     }
 }
 
-class HiddenCards : public ::testing::TestWithParam<Opponent::Strategy> {};
+class HiddenCards : public ::testing::TestWithParam<Computer> {};
 
 TEST_P(HiddenCards, LeaveEveryChoiceOfTheComputerAsItWas) {
+    const int games = GetParam().games;
     std::mt19937 seeds(20260419);
     Reach reach;
     int gamesWithDifferentHands = 0;
     for (int g = 0; g < games; ++g) {
         const auto seed = static_cast<std::uint32_t>(seeds()); // the engine gives 32 bits
         SCOPED_TRACE("game " + std::to_string(g) + ", seed " + std::to_string(seed));
-        const std::vector<Turn> first = playSeeded(GetParam(), seed, false);
-        const std::vector<Turn> second = playSeeded(GetParam(), seed, true);
+        const std::vector<Turn> first = playSeeded(GetParam().strategy, seed, false);
+        const std::vector<Turn> second = playSeeded(GetParam().strategy, seed, true);
         const int before = reach.personDiffered;
         ASSERT_NO_FATAL_FAILURE(compare(first, second, reach));
         gamesWithDifferentHands += reach.personDiffered > before;
@@ -206,11 +211,11 @@ TEST_P(HiddenCards, LeaveEveryChoiceOfTheComputerAsItWas) {
     EXPECT_GT(reach.deckDiffered, reach.choices / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strategies, HiddenCards,
-                         ::testing::Values(Opponent::Strategy::random, Opponent::Strategy::memory),
-                         [](const auto& testCase) {
-                             return testCase.param == Opponent::Strategy::random ? "Random"
-                                                                                 : "Memory";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Strategies, HiddenCards,
+    ::testing::Values(Computer{"Random", Opponent::Strategy::random, underSanitizer ? 600 : 2000},
+                      Computer{"Memory", Opponent::Strategy::memory, underSanitizer ? 600 : 2000},
+                      Computer{"Expert", Opponent::Strategy::expert, underSanitizer ? 10 : 100}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -139,7 +139,7 @@ const AnswerCase answerCases[] = {
     {"UnknownOpponent",
      {"-o", "clever"},
      2,
-     "{name}: 'clever' after '-o' is not an opponent (random or memory)"},
+     "{name}: 'clever' after '-o' is not an opponent (random, memory or expert)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, Answer,
@@ -245,13 +245,17 @@ std::vector<std::string> wholeGame(const Program& program, std::vector<std::stri
     return screens;
 }
 
-TEST_P(Deal, TheRandomOpponentIsTheDefaultAndTheRememberingOnePlaysTheDealOtherwise) {
+TEST_P(Deal, TheRandomOpponentIsTheDefaultAndTheOthersPlayTheDealOtherwise) {
     const std::vector<std::string> byDefault = wholeGame(GetParam(), {});
     ASSERT_GT(byDefault.size(), 3u) << byDefault.front();
     EXPECT_EQ(wholeGame(GetParam(), {"--opponent", "random"}), byDefault);
     const std::vector<std::string> remembering = wholeGame(GetParam(), {"-o", "memory"});
     ASSERT_GT(remembering.size(), 3u) << remembering.front();
     EXPECT_NE(remembering, byDefault);
+    const std::vector<std::string> expert = wholeGame(GetParam(), {"--opponent=expert"});
+    ASSERT_GT(expert.size(), 3u) << expert.front();
+    EXPECT_NE(expert, byDefault);
+    EXPECT_NE(expert, remembering);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Deal, ::testing::Values(askcards, noquit),

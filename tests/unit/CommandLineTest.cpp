@@ -124,6 +124,9 @@ TEST(CommandLineOpponent, EverySpellingOfTheOptionNamesTheComputerToPlay) {
         {{"-o", "random"}, random},
         {{"-o", "memory", "--opponent", "random"}, random},
         {{"-d", "7", "-o", "memory"}, memory},
+        {{"--opponent=expert"}, expert},
+        {{"-oexpert"}, expert},
+        {{"-o", "expert", "-o", "memory"}, memory},
     };
     for (const OpponentCase& c : cases) {
         const CommandLine line = lineOf(c.arguments);
@@ -184,6 +187,13 @@ TEST(CommandLineAnswer, EveryLineOfTheHelpFitsSeventyNineColumns) {
     }
 }
 
+TEST(CommandLineAnswer, HelpNamesEveryComputer) {
+    const std::string help = answerOf(lineOf({"--help"})).out;
+    for (const char* computer : {"\n                 random  ", "\n                 memory  ",
+                                 "\n                 expert  "})
+        EXPECT_NE(help.find(computer), std::string::npos) << computer << " in\n" << help;
+}
+
 TEST(CommandLineAnswer, HelpOfTheProgramWithoutQuitCommandNamesItAndHasNoQuitWord) {
     const Answer answer = answerOf(lineOf({"--help"}, false));
     EXPECT_EQ(answer.status, 0);
@@ -241,7 +251,7 @@ struct MistakeCase {
 
 TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
     const char* notANumber = " is not a deal number (a whole number from 0 to 4294967295)";
-    const char* notAnOpponent = " is not an opponent (random or memory)";
+    const char* notAnOpponent = " is not an opponent (random, memory or expert)";
     const MistakeCase cases[] = {
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=3"}, "unrecognized option '--bogus=3'"},
@@ -272,11 +282,12 @@ TEST(CommandLineAnswer, AMistakeIsNamedOnOneLineThenTheHelpIsOffered) {
         {{"-d", "1 "}, "'1 ' after '-d'"},
         {{"-d", "4.0"}, "'4.0' after '-d'"},
         {{"-d", "0x10"}, "'0x10' after '-d'"},
-        {{"--opponent"}, "option '--opponent' needs an opponent (random or memory)"},
-        {{"-o"}, "option '-o' needs an opponent (random or memory)"},
+        {{"--opponent"}, "option '--opponent' needs an opponent (random, memory or expert)"},
+        {{"-o"}, "option '-o' needs an opponent (random, memory or expert)"},
         {{"--opponent", "clever"}, "'clever' after '--opponent'"},
         {{"--opp=Memory"}, "'Memory' after '--opponent'"},
         {{"-omem"}, "'mem' after '-o'"},
+        {{"-o", "Expert"}, "'Expert' after '-o'"},
         {{"-o", ""}, "'' after '-o'"},
         {{"-o", "memory", "-o", "x"}, "'x' after '-o'"},
     };

@@ -41,8 +41,11 @@ public:
     void playTurn();
     void showResult();
 
-    // n cards to each side, the person first in every pair.
+    // n cards to each side, the person first in every pair; then the computer is told its hand.
     void deal(int count);
+    // Tells the computer the hand it was dealt and the person's number of cards: deal does, and a
+    // table dealt by hand does once it is dealt.
+    void tellDeal();
     // Paints both hands (sorting them first), both scores and the deck into the cleared screen.
     void drawTable();
     // The screen cleared, the table drawn and flushed.
@@ -52,6 +55,7 @@ public:
     Player& computer() { return *computer_; }
     CardPile& deck() { return *deck_; }
     Screen& screen() { return *screen_; }
+    const Opponent& computerChoice() const { return *opponent_; }
     Side turn() const { return turn_; }
     void setTurn(Side side) { turn_ = side; }
     bool isOver() const { return gameOver; }
@@ -74,8 +78,10 @@ private:
     Player& sideOf(Side side) { return side == Side::player ? *player_ : *computer_; }
     void endTurn(Side mover);
     void bookTest(Side mover, const std::string& name);
-    // Tells the computer's side what the asking showed: who gave cards, or who had none.
-    void tellAsking(Side mover, bool handedOver);
+    // Tells the computer's side what the asking showed: who gave how many cards, or who had none.
+    void tellAsking(Side mover, int handedOver);
+    // Tells the computer's side what it can see of the card just drawn.
+    void tellDraw(Side mover);
     void gameOverTest();
     void show(const std::string& message);
     // The message as the table shows it, and as the lines say it.
