@@ -27,7 +27,6 @@
 #include "InputDecoder.h"
 #include "JobControl.h"
 #include "LinuxConsoleFont.h"
-#include "OutputWrite.h"
 #include "PlainLines.h"
 #include "PosixSignals.h"
 #include "ScreenReader.h"
@@ -84,7 +83,8 @@ bool localeShowsGlyphs() {
 }
 
 void writeLines(const std::string& text) {
-    writeAllWhile(STDOUT_FILENO, text, nullptr, 0, cannotWriteLines);
+    if (!TerminalHandback::writeAll(STDOUT_FILENO, text.data(), text.size()))
+        cannotWriteLines(errno);
 }
 
 // Standard input as it comes, from a terminal's own line editing, a pipe or a file; an input

@@ -35,6 +35,7 @@ void FrameOutput::send(bool ascii) {
     if (writing())
         return;
     queueHeld = false;
+    // The waits send at every turn of the loop: most of the time nothing was written since.
     if (!wholeOwed && !changed && !windowTitle.owed())
         return;
     // Behind the shell, the game leaves the terminal alone until it is in front again.
@@ -88,10 +89,7 @@ void FrameOutput::placeCursor(int x, int y, std::uint16_t echo) {
     changed = true;
 }
 
-// The waits send at every turn of the loop: most of the time nothing was written since.
 bool FrameOutput::composeChanges() {
-    if (!changed && !windowTitle.owed())
-        return false;
     const TerminalPicture::Rows differing = wanted.rowsDifferingFrom(shown);
     if (wanted.isShownBy(shown, differing) && !windowTitle.owed()) {
         changed = false;

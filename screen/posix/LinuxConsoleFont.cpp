@@ -13,11 +13,6 @@ namespace {
 
 constexpr unsigned short suits[] = {0x2660, 0x2663, 0x2665, 0x2666};
 
-bool isVirtualConsole(int fd) {
-    char type = 0;
-    return ::ioctl(fd, KDGKBTYPE, &type) == 0;
-}
-
 // The font's map from Unicode characters to its glyphs.
 std::vector<unipair> unicodeMap(int fd) {
     unimapdesc asked{};
@@ -33,6 +28,11 @@ std::vector<unipair> unicodeMap(int fd) {
 
 } // namespace
 
+bool isVirtualConsole(int fd) {
+    char type = 0;
+    return ::ioctl(fd, KDGKBTYPE, &type) == 0;
+}
+
 bool consoleFontLacksSuits(int fd) {
     if (!isVirtualConsole(fd))
         return false;
@@ -47,6 +47,10 @@ bool consoleFontLacksSuits(int fd) {
 }
 
 #else
+
+bool isVirtualConsole(int) {
+    return false;
+}
 
 bool consoleFontLacksSuits(int) {
     return false;

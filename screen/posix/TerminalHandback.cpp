@@ -72,7 +72,10 @@ bool TerminalHandback::writeAll(int fd, const char* bytes, std::size_t size) {
             FD_ZERO(&writable);
             FD_SET(fd, &writable);
             ::select(fd + 1, nullptr, &writable, nullptr, nullptr);
-        } else if (!(n < 0 && errno == EINTR)) {
+        } else if (n == 0) {
+            errno = EIO;
+            return false;
+        } else if (errno != EINTR) {
             return false;
         }
     }

@@ -83,8 +83,6 @@ public:
 
     // Rows of the picture, bit y for row y.
     using Rows = std::uint32_t;
-    // Whether row y holds a two-cell character.
-    bool holdsWide(int y) const;
     // The rows that a terminal showing `shown` does not show as this picture: those that differ
     // and those not known there. Worked out once, it serves the question whether anything is to
     // be sent, the change and the catching up of `shown` after it.
@@ -113,6 +111,9 @@ public:
 
 private:
     using Row = std::array<Cell, columns>;
+
+    // Whether row y holds a two-cell character.
+    bool holdsWide(int y) const;
 
     void finish(TerminalEncoder& out) const;
     static bool holds(Rows set, int y) { return (set >> y & 1u) != 0; }

@@ -10,17 +10,15 @@
 
 #include "game/Game.h"
 #include "game/PersonBelief.h"
+#include "tests/benchmark/PlayedDeal.h"
 #include "tests/benchmark/PlayingPerson.h"
 #include "tests/support/ScriptedConsole.h"
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <sys/resource.h>
 #include <vector>
 
@@ -34,34 +32,15 @@ struct Cost {
     std::size_t mostBytes = 0;
 };
 
-double microsecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 void playDeal(std::uint32_t deal, PlayingPerson::Kind kind, Opponent::Strategy strategy,
               Cost& cost) {
-    scripted::reset();
-    auto game = std::make_unique<Game>(true, strategy);
-    game->startUp(deal);
-    PlayingPerson person(kind, deal);
-    while (!game->isOver()) {
-        const bool personMoves = game->turn() == Game::Side::player;
-        std::string asked;
-        if (personMoves) {
-            asked = person.choose(game->player().hand());
-            scripted::type(asked + "\n");
-        }
-        const std::size_t seen = scripted::record().transcript.size();
-        const auto start = std::chrono::steady_clock::now();
-        game->playTurn();
-        (personMoves ? cost.personTurns : cost.asks).push_back(microsecondsSince(start));
-        person.saw(scripted::record().transcript, seen, asked);
-        if (const PersonBelief* belief = game->computerChoice().personBelief()) {
+    ::playDeal(deal, kind, strategy, [&cost](const Game& game, bool personMoved, double took) {
+        (personMoved ? cost.personTurns : cost.asks).push_back(took);
+        if (const PersonBelief* belief = game.computerChoice().personBelief()) {
             cost.hands.push_back(static_cast<double>(belief->stateCount()));
             cost.mostBytes = std::max(cost.mostBytes, belief->bytesHeld());
         }
-    }
+    });
 }
 
 double median(std::vector<double> times) {
@@ -89,14 +68,6 @@ void report(const char* opponent, const Cost& cost) {
         std::printf("         hands in the belief: median %.0f, at most %.0f, taking %.1f MB\n",
                     median(cost.hands), worst(cost.hands),
                     static_cast<double>(cost.mostBytes) / 1e6);
-}
-
-bool readDeals(int argc, char** argv, std::uint32_t& deals) {
-    if (argc < 2)
-        return true;
-    const std::string_view text = argv[1];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), deals);
-    return argc == 2 && error == std::errc() && end == text.data() + text.size() && deals > 0;
 }
 
 } // namespace

@@ -9,16 +9,15 @@
 // (2,000 deals unless a number is given).
 
 #include "game/Game.h"
+#include "tests/benchmark/PlayedDeal.h"
 #include "tests/benchmark/PlayingPerson.h"
 #include "tests/support/ScriptedConsole.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -30,20 +29,8 @@ struct Tally {
 
 void playDeal(std::uint32_t deal, PlayingPerson::Kind kind, Opponent::Strategy strategy,
               Tally& tally) {
-    scripted::reset();
-    auto game = std::make_unique<Game>(true, strategy);
-    game->startUp(deal);
-    PlayingPerson person(kind, deal);
-    while (!game->isOver()) {
-        std::string asked;
-        if (game->turn() == Game::Side::player) {
-            asked = person.choose(game->player().hand());
-            scripted::type(asked + "\n");
-        }
-        const std::size_t seen = scripted::record().transcript.size();
-        game->playTurn();
-        person.saw(scripted::record().transcript, seen, asked);
-    }
+    const std::unique_ptr<Game> game =
+        ::playDeal(deal, kind, strategy, [](const Game&, bool, double) {});
     const int mine = game->computer().books(), theirs = game->player().books();
     (mine > theirs ? tally.computer : mine < theirs ? tally.person : tally.tied) += 1;
 }
@@ -60,14 +47,6 @@ template <typename Play> void report(const char* opponent, std::uint32_t deals, 
                 "computer's share of the decided games %.1f%% (%.1f s)\n",
                 opponent, tally.computer, tally.person, tally.tied, 100.0 * tally.tied / deals,
                 deals, decided == 0 ? 0.0 : 100.0 * tally.computer / decided, seconds);
-}
-
-bool readDeals(int argc, char** argv, std::uint32_t& deals) {
-    if (argc < 2)
-        return true;
-    const std::string_view text = argv[1];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), deals);
-    return argc == 2 && error == std::errc() && end == text.data() + text.size() && deals > 0;
 }
 
 } // namespace

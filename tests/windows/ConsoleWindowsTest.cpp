@@ -600,13 +600,7 @@ TEST_F(WindowsConsole, WordsComeFromTypedLinesDrawnInTheAttributeAndEndWithCtrlZ
 int main(int argc, char** argv) {
     if (!freshconsole::isInside())
         return freshconsole::runInside();
-    // Output and input go to this console; the test's own report still goes to the runner.
-    auto open = [](const wchar_t* name) {
-        return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    };
-    SetStdHandle(STD_OUTPUT_HANDLE, open(L"CONOUT$"));
-    SetStdHandle(STD_INPUT_HANDLE, open(L"CONIN$"));
+    freshconsole::useThisConsole();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

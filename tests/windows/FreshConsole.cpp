@@ -37,4 +37,13 @@ int runInside() {
     return static_cast<int>(status);
 }
 
+void useThisConsole() {
+    auto open = [](const wchar_t* name) {
+        return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    SetStdHandle(STD_OUTPUT_HANDLE, open(L"CONOUT$"));
+    SetStdHandle(STD_INPUT_HANDLE, open(L"CONIN$"));
+}
+
 } // namespace freshconsole

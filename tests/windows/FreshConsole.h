@@ -15,4 +15,7 @@ bool isInside();
 // Starts this program again, with the same arguments, in a new console; returns its exit status.
 int runInside();
 
+// Standard output and input go to this console; the test's own report still goes to the runner.
+void useThisConsole();
+
 } // namespace freshconsole
