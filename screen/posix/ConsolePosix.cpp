@@ -272,6 +272,7 @@ struct Console::State {
     void showAscii();
 
     bool readTypedLine(std::string& bytes);
+    bool editTypedLine(std::string& bytes);
     bool edit(const InputEvent& event, std::string& bytes, bool& ended);
     void drawAnswer();
     bool readWords(std::string& bytes);
@@ -653,25 +654,34 @@ bool Console::State::readWords(std::string& bytes) {
 }
 
 // The line is drawn after the question, where the question left the cursor, and edited key by
-// key until Enter; an end of input on an empty line ends the input.
+// key until Enter; an end of input on an empty line ends the input. Keys read together are
+// drawn together, once all of them are taken or Enter comes, so that a long paste costs a picture
+// a read.
 bool Console::State::readTypedLine(std::string& bytes) {
     question = {cursorX == unknown ? 0 : cursorX, cursorY == unknown ? 0 : cursorY, attribute};
     answer.kill();
     answering = true;
-    drawAnswer();
+    const bool more = editTypedLine(bytes);
+    answering = false;
+    return more;
+}
+
+bool Console::State::editTypedLine(std::string& bytes) {
     for (;;) {
-        send();
-        const std::optional<InputEvent> event = nextKey();
-        bool ended = !event;
-        if (event && edit(*event, bytes, ended)) {
-            answering = false;
-            return true;
-        }
-        if (ended) {
-            answering = false;
-            return false;
-        }
         drawAnswer();
+        send();
+        do {
+            const std::optional<InputEvent> event = nextKey();
+            bool ended = !event;
+            if (event && edit(*event, bytes, ended)) {
+                // The line played is shown as it was when Enter took it.
+                drawAnswer();
+                send();
+                return true;
+            }
+            if (ended)
+                return false;
+        } while (!keys.empty());
     }
 }
 
