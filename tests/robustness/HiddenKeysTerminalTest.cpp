@@ -8,6 +8,7 @@
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -126,13 +127,21 @@ TEST(KeysTypedWhileWordsComeFromAPipe, ShowNowhere) {
     const std::vector<std::string> ranks = handRanks(terminal);
     const std::size_t mark = terminal.bytesReceived();
     terminal.writeInput(heldRank(terminal) + "\n");
-    const Stop stop = waitForRest(terminal, mark, promptly);
+    // A stop seen before the word came through the pipe is no answer yet: the game is waited for
+    // again, until the rank came over (the hand changed) or was drawn for (a message waits).
+    const auto deadline = std::chrono::steady_clock::now() + promptly;
+    Stop stop = waitForRest(terminal, mark, promptly);
+    while (stop == Stop::Question && handRanks(terminal) == ranks &&
+           std::chrono::steady_clock::now() < deadline)
+        stop = waitForRest(terminal, terminal.bytesReceived(),
+                           std::chrono::duration_cast<PtyTerminal::Milliseconds>(
+                               deadline - std::chrono::steady_clock::now()));
     ASSERT_NE(stop, Stop::Timeout) << terminal.screenText();
-    expectTableLabels(terminal);
-    EXPECT_EQ(terminal.screenText().find("zz"), std::string::npos) << terminal.screenText();
     EXPECT_TRUE(stop != Stop::Question || handRanks(terminal) != ranks)
         << "the rank asked for was not played\n"
         << terminal.screenText();
+    expectTableLabels(terminal);
+    EXPECT_EQ(terminal.screenText().find("zz"), std::string::npos) << terminal.screenText();
 }
 
 } // namespace
