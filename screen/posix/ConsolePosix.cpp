@@ -263,6 +263,8 @@ struct Console::State {
     void waitOnce(Deadline until, bool wordsToo, bool* wordsReady);
     void readKeyboard();
     bool takenHere(const InputEvent& event);
+    // The terminal's answers and Ctrl-L taken, any other keys read so far dropped.
+    void dropKeys();
     void attend();
     void act(const posixSignals::Events& events);
     void retake();
@@ -479,6 +481,12 @@ std::optional<InputEvent> Console::State::nextKey() {
     }
 }
 
+void Console::State::dropKeys() {
+    for (const InputEvent& event : keys)
+        takenHere(event);
+    keys.clear();
+}
+
 bool Console::State::takenHere(const InputEvent& event) {
     if (event.kind == InputEvent::Kind::cursorReport) {
         decoder.oweCursorReport(false);
@@ -628,14 +636,15 @@ std::string Console::readWord() {
 }
 
 // Words from a pipe or a file while the table is shown: the keyboard is read meanwhile too, for
-// the terminal's answers and Ctrl-L.
+// the terminal's answers and Ctrl-L. Other keys pressed meanwhile answer nothing: the question is
+// not theirs, and a message still to come was not seen when they were pressed.
 bool Console::State::readWords(std::string& bytes) {
     for (;;) {
+        dropKeys();
         send();
-        for (auto event = keys.begin(); event != keys.end();)
-            event = takenHere(*event) ? keys.erase(event) : event + 1;
         bool wordsReady = false;
         waitOnce(std::nullopt, true, &wordsReady);
+        dropKeys();
         if (!wordsReady)
             continue;
         char buffer[4096];

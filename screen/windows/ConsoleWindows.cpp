@@ -350,6 +350,15 @@ std::string Console::readWord() {
         restore();
         cannotRead(s.readError);
     }
+    // Keys pressed on the console's keyboard while the words came from elsewhere answer nothing:
+    // the question was not theirs, and a message still to come was not seen when they were
+    // pressed.
+    if (!s.inputIsConsole && !s.toldInLines()) {
+        if (HANDLE keyboard = s.keyboardHandle(); keyboard != nullptr) {
+            FlushConsoleInputBuffer(keyboard);
+            s.followSize();
+        }
+    }
     return word;
 }
 

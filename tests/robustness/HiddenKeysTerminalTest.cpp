@@ -8,6 +8,7 @@
 #include "tests/robustness/TableWatch.h"
 #include "tests/toolkit/PtyTerminal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -109,12 +110,18 @@ INSTANTIATE_TEST_SUITE_P(Repaints, AnswerThroughARepaint,
                                            HidingCase{"SuspendedAndContinued", suspendAndContinue}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Words from a pipe, and keys typed on the terminal meanwhile, lines of them: the terminal echoes
-// none of them and the game shows none, so the table and the question stay as they were, and the
-// word from the pipe is played.
-TEST(KeysTypedWhileWordsComeFromAPipe, ShowNowhere) {
-    PtyTerminal terminal(game(true));
-    ASSERT_EQ(bringTo(terminal, Stop::Question, true), Stop::Question) << terminal.screenText();
+long countOf(const std::vector<std::string>& ranks, const std::string& rank) {
+    return std::count(ranks.begin(), ranks.end(), rank);
+}
+
+std::string personsScore(const PtyTerminal& terminal) {
+    return terminal.text(37, 0, 3);
+}
+
+// Keys typed on the terminal at the question while the words come from a pipe, lines of them:
+// the terminal echoes none of them and the game shows none, so the table and the question stay as
+// they were.
+void typeKeysUnseen(PtyTerminal& terminal) {
     const std::vector<std::string> picture = tablePicture(terminal);
     const long taken = terminal.bytesTaken();
     terminal.send("zz\nzz\nzz\nzz");
@@ -123,23 +130,43 @@ TEST(KeysTypedWhileWordsComeFromAPipe, ShowNowhere) {
     EXPECT_EQ(terminal.rowsScrolledOff(), 0);
     EXPECT_EQ(terminal.rowText(tableRows - 1), std::string(tableColumns, ' '))
         << terminal.screenText();
+}
 
-    const std::vector<std::string> ranks = handRanks(terminal);
+// A rank held, asked for through the pipe; the stop that follows. The rank came over (more of it
+// in the hand, or a book laid down), or the draw's message waits for its key.
+Stop askThroughThePipe(PtyTerminal& terminal) {
+    const std::vector<std::string> picture = tablePicture(terminal), ranks = handRanks(terminal);
+    const std::string rank = heldRank(terminal), score = personsScore(terminal);
     const std::size_t mark = terminal.bytesReceived();
-    terminal.writeInput(heldRank(terminal) + "\n");
+    terminal.writeInput(rank + "\n");
     // A stop seen before the word came through the pipe is no answer yet: the game is waited for
-    // again, until the rank came over (the hand changed) or was drawn for (a message waits).
+    // again, until the table changed.
     const auto deadline = std::chrono::steady_clock::now() + promptly;
     Stop stop = waitForRest(terminal, mark, promptly);
-    while (stop == Stop::Question && handRanks(terminal) == ranks &&
+    while (stop == Stop::Question && tablePicture(terminal) == picture &&
            std::chrono::steady_clock::now() < deadline)
         stop = waitForRest(terminal, terminal.bytesReceived(),
                            std::chrono::duration_cast<PtyTerminal::Milliseconds>(
                                deadline - std::chrono::steady_clock::now()));
-    ASSERT_NE(stop, Stop::Timeout) << terminal.screenText();
-    EXPECT_TRUE(stop != Stop::Question || handRanks(terminal) != ranks)
-        << "the rank asked for was not played\n"
+    EXPECT_TRUE(stop == Stop::KeyWait ||
+                countOf(handRanks(terminal), rank) > countOf(ranks, rank) ||
+                personsScore(terminal) != score)
+        << "asked for " << rank << ", and a message went by unseen\n"
         << terminal.screenText();
+    return stop;
+}
+
+// The word from the pipe is played, and the keys typed on the terminal before it pass no message
+// shown after them: the person had not seen it. Ranks are asked for until a draw's message comes.
+TEST(KeysTypedWhileWordsComeFromAPipe, ShowNowhereAndPassNoMessage) {
+    PtyTerminal terminal(game(true));
+    Stop stop = bringTo(terminal, Stop::Question, true);
+    ASSERT_EQ(stop, Stop::Question) << terminal.screenText();
+    for (int asked = 0; stop == Stop::Question && !HasFailure() && asked < 20; ++asked) {
+        ASSERT_NO_FATAL_FAILURE(typeKeysUnseen(terminal));
+        stop = askThroughThePipe(terminal);
+    }
+    ASSERT_EQ(stop, Stop::KeyWait) << terminal.screenText();
     expectTableLabels(terminal);
     EXPECT_EQ(terminal.screenText().find("zz"), std::string::npos) << terminal.screenText();
 }
