@@ -367,19 +367,7 @@ void PersonBelief::keepCount(int index, int count) {
 
 template <typename Admits> void PersonBelief::keep(Admits admits, int index) {
     const Tables& numbers = tables();
-    std::size_t kept = 0;
-    double total = 0;
-    for (std::size_t i = 0; i < hands.size(); ++i) {
-        if (admits(countOf(numbers, hands[i], index))) {
-            hands[kept] = hands[i];
-            weights[kept] = weights[i];
-            total += weights[i];
-            ++kept;
-        }
-    }
-    hands.resize(kept);
-    weights.resize(kept);
-    scaleToOne(total);
+    reweigh([&](Hand hand) { return admits(countOf(numbers, hand, index)) ? 1.0F : 0.0F; });
 }
 
 // The card was one of the deck's, which holds what the hand does not of the rank's unseen cards;
@@ -388,13 +376,23 @@ void PersonBelief::weighByDeck(int index, bool moved) {
     const Tables& numbers = tables();
     const int unseen = unseen_[static_cast<std::size_t>(index)];
     const Hand place = numbers.place[static_cast<std::size_t>(index)];
+    reweigh([&](Hand& hand) {
+        const int left = unseen - countOf(numbers, hand, index);
+        if (moved)
+            hand += place;
+        return static_cast<float>(left);
+    });
+}
+
+template <typename Weigh> void PersonBelief::reweigh(Weigh weigh) {
     std::size_t kept = 0;
     double total = 0;
     for (std::size_t i = 0; i < hands.size(); ++i) {
-        const int left = unseen - countOf(numbers, hands[i], index);
-        if (left > 0) {
-            hands[kept] = moved ? hands[i] + place : hands[i];
-            weights[kept] = weights[i] * static_cast<float>(left);
+        Hand hand = hands[i];
+        const float factor = weigh(hand);
+        if (factor > 0) {
+            hands[kept] = hand;
+            weights[kept] = weights[i] * factor;
             total += weights[kept];
             ++kept;
         }

@@ -64,6 +64,9 @@ private:
     // Weighs each hand by how many cards of the rank the deck holds beside it, and, with moved,
     // moves that card into the hand.
     void weighByDeck(int index, bool moved);
+    // Multiplies each hand's weight by the factor weigh gives it, which may also change the hand;
+    // a hand given no factor above zero is dropped, and the weights are scaled to sum to one.
+    template <typename Weigh> void reweigh(Weigh weigh);
     // Changes every hand's count of the rank by the same number; the order stays.
     void add(int index, int count);
     // Scales the weights, which sum to total, to sum to one.
