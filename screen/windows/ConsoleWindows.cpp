@@ -153,6 +153,8 @@ struct Console::State {
     bool moreInputWaiting();
     void showAnswer();
     HANDLE keyboardHandle();
+    // Drops what waits on the keyboard, a new size with it, so the size is looked at afresh.
+    void dropKeysWaiting();
     int keyFromEvent(const INPUT_RECORD& event);
     int pressWhileTableShows(const INPUT_RECORD& event);
     void changeKeyboardMode(HANDLE handle, DWORD mode);
@@ -336,10 +338,8 @@ std::string Console::readWord() {
     // Keys typed at the key waits and not used by them were never meant as this answer: they are
     // dropped, and with them any new size, which is looked at afresh. What is typed once the
     // question is shown counts.
-    if (s.inputIsConsole && s.keyWaitSinceQuestion) {
-        FlushConsoleInputBuffer(s.input);
-        s.followSize();
-    }
+    if (s.inputIsConsole && s.keyWaitSinceQuestion)
+        s.dropKeysWaiting();
     s.keyWaitSinceQuestion = false;
     if (CellOutput* cells = std::get_if<CellOutput>(&s.shown))
         cells->startAnswer(s.attribute);
@@ -353,12 +353,8 @@ std::string Console::readWord() {
     // Keys pressed on the console's keyboard while the words came from elsewhere answer nothing:
     // the question was not theirs, and a message still to come was not seen when they were
     // pressed.
-    if (!s.inputIsConsole && !s.toldInLines()) {
-        if (HANDLE keyboard = s.keyboardHandle(); keyboard != nullptr) {
-            FlushConsoleInputBuffer(keyboard);
-            s.followSize();
-        }
-    }
+    if (!s.inputIsConsole && !s.toldInLines())
+        s.dropKeysWaiting();
     return word;
 }
 
@@ -376,6 +372,14 @@ HANDLE Console::State::keyboardHandle() {
         }
     }
     return *keyboard;
+}
+
+void Console::State::dropKeysWaiting() {
+    HANDLE keys = keyboardHandle();
+    if (keys == nullptr)
+        return;
+    FlushConsoleInputBuffer(keys);
+    followSize();
 }
 
 // The code of a key-down event, 0 for an event that is no key press of its own.
