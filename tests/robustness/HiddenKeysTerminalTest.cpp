@@ -114,10 +114,6 @@ long countOf(const std::vector<std::string>& ranks, const std::string& rank) {
     return std::count(ranks.begin(), ranks.end(), rank);
 }
 
-std::string personsScore(const PtyTerminal& terminal) {
-    return terminal.text(37, 0, 3);
-}
-
 // Keys typed on the terminal at the question while the words come from a pipe, lines of them:
 // the terminal echoes none of them and the game shows none, so the table and the question stay as
 // they were.
@@ -136,7 +132,8 @@ void typeKeysUnseen(PtyTerminal& terminal) {
 // in the hand, or a book laid down), or the draw's message waits for its key.
 Stop askThroughThePipe(PtyTerminal& terminal) {
     const std::vector<std::string> picture = tablePicture(terminal), ranks = handRanks(terminal);
-    const std::string rank = heldRank(terminal), score = personsScore(terminal);
+    const std::string rank = heldRank(terminal);
+    const int score = personsScore(terminal);
     const std::size_t mark = terminal.bytesReceived();
     terminal.writeInput(rank + "\n");
     // A stop seen before the word came through the pipe is no answer yet: the game is waited for

@@ -138,8 +138,16 @@ std::string heldRank(const PtyTerminal& terminal) {
     return best;
 }
 
+int personsScore(const PtyTerminal& terminal) {
+    return std::stoi(terminal.text(37, 0, 2));
+}
+
+int computersScore(const PtyTerminal& terminal) {
+    return std::stoi(terminal.text(37, 8, 2));
+}
+
 std::string resultFor(const PtyTerminal& terminal) {
-    return resultLine(std::stoi(terminal.text(37, 0, 2)), std::stoi(terminal.text(37, 8, 2)));
+    return resultLine(personsScore(terminal), computersScore(terminal));
 }
 
 namespace {

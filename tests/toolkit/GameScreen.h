@@ -52,5 +52,9 @@ std::string heldRank(const PtyTerminal& terminal);
 // ends at the given column, and nothing of it lies beyond.
 void expectHandShownWithin(const PtyTerminal& terminal, int rightEdge);
 
+// The scores shown after "Score: " on the person's and on the computer's label rows.
+int personsScore(const PtyTerminal& terminal);
+int computersScore(const PtyTerminal& terminal);
+
 // The result line, padded to its width, that the scores shown call for.
 std::string resultFor(const PtyTerminal& terminal);

@@ -306,7 +306,7 @@ TEST(WineGame, WholeGameIsPlayedToItsResult) {
     EXPECT_GT(keys, 0);
     expectEndedAndGivenBack(terminal);
     // The scores count the books laid down: 13 in all.
-    EXPECT_LE(std::stoi(terminal.text(37, 0, 2)) + std::stoi(terminal.text(37, 8, 2)), 13);
+    EXPECT_LE(personsScore(terminal) + computersScore(terminal), 13);
     EXPECT_EQ(terminal.text(0, messageRow, resultWidth), resultFor(terminal))
         << terminal.screenText();
 }
